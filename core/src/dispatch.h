@@ -1,0 +1,65 @@
+// The two dispatch patterns of the entries: tell the argument kinds apart (the first
+// argument before the second) and route to the scalar path or to the lifting.
+#pragma once
+
+#include "engine/binary.h"
+#include "engine/errors.h"
+#include "engine/unary.h"
+#include "tov/Core.h"
+
+namespace Tov::entry {
+
+using Kra::object;
+
+// Scalar path that calls a kernel directly into a new scalar.
+template <void (*K)(Kra::num_val&, const Kra::num_val&)>
+struct Direct {
+    static Kra::NumVal call(const Kra::NumVal& a) {
+        Kra::NumVal r;
+        K(r.Data, a.Data);
+        return r;
+    }
+};
+template <void (*K)(Kra::num_val&, const Kra::num_val&, const Kra::num_val&)>
+struct Direct2 {
+    static Kra::NumVal call(const Kra::NumVal& a, const Kra::NumVal& b) {
+        Kra::NumVal r;
+        K(r.Data, a.Data, b.Data);
+        return r;
+    }
+};
+// Scalar path through the lifting instance's opN / opNN.
+template <class Lift>
+struct ViaOpN {
+    static Kra::NumVal call(const Kra::NumVal& a) { return Lift::opN(a); }
+};
+template <class Lift>
+struct ViaOpNN {
+    static Kra::NumVal call(const Kra::NumVal& a, const Kra::NumVal& b) { return Lift::opNN(a, b); }
+};
+
+// One-argument numeric entry.
+template <class Lift, class Scalar>
+object unary(const object& x) {
+    if (const Kra::NumVal* n = x.as_num()) return Scalar::call(*n);
+    if (const Kra::MatVal* m = x.as_mat()) return Lift::opM(*m);
+    Throw(Msg::ScalarOrVector, 1);
+}
+
+// Two-argument numeric entry.
+template <class Lift, class Scalar>
+object binary(const object& a, const object& b) {
+    if (const Kra::NumVal* na = a.as_num()) {
+        if (const Kra::NumVal* nb = b.as_num()) return Scalar::call(*na, *nb);
+        if (const Kra::MatVal* mb = b.as_mat()) return Lift::opNM(*na, *mb);
+        Throw(Msg::ScalarOrMatrix, 2);
+    }
+    if (const Kra::MatVal* ma = a.as_mat()) {
+        if (const Kra::NumVal* nb = b.as_num()) return Lift::opMN(*ma, *nb);
+        if (const Kra::MatVal* mb = b.as_mat()) return Lift::opMM(*ma, *mb);
+        Throw(Msg::ScalarOrMatrix, 2);
+    }
+    Throw(Msg::ScalarOrMatrix, 1);
+}
+
+}  // namespace Tov::entry

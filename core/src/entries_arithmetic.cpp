@@ -1,0 +1,8 @@
+// Catalogue rows of this family; its entries join as their kernels are built.
+#include "core/src/families.h"
+
+namespace Tov::families {
+
+std::span<const CatalogueEntry> arithmetic() { return {}; }
+
+}  // namespace Tov::families

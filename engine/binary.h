@@ -1,0 +1,262 @@
+// Binary lifting: a two-argument complex operation applied to every combination of
+// scalar and matrix arguments, keeping the built-in's operand order.
+#pragma once
+
+#include <cstring>
+
+#include "engine/errors.h"
+#include "engine/policies.h"
+#include "engine/unary.h"
+#include "tov/host/values.h"
+
+namespace Tov {
+
+namespace detail {
+
+// Runs over the elements of two matrices of one shape, each through its own stride:
+// f(dst, sa, sb, count) per run. One run when both are contiguous.
+template <class F>
+inline void for_runs2(const Walk& wa, const Walk& wb, F&& f) {
+    if (wa.contiguous() && wb.contiguous()) {
+        f(std::size_t{0}, wa.offset, wb.offset, wa.n);
+    } else {
+        const auto rows = static_cast<std::size_t>(wa.rows);
+        for (std::int32_t j = 0; j < wa.cols; ++j) f(static_cast<std::size_t>(j) * rows, wa.col(j), wb.col(j), rows);
+    }
+}
+
+}  // namespace detail
+
+// ---- matrix with scalar: a is the matrix walked, b the scalar operand ----
+
+template <class Tag>
+Kra::MatVal VectorizeRealVReal(const Kra::MatVal& a, const Kra::num_val& bn) {
+    const detail::Walk w(a);
+    auto re = Kra::MatVal::allocate(w.n);
+    const double* __restrict src = a.m_rarr();
+    double* __restrict dst = re.get();
+    const double b = bn.rp;
+    detail::for_runs(w, [&](std::size_t d, std::size_t s, std::size_t count) {
+        const double* __restrict in = src + s;
+        double* __restrict out = dst + d;
+        for (std::size_t k = 0; k < count; ++k) out[k] = Tag::real(in[k], b);
+    });
+    return detail::make_result(std::move(re), nullptr, w);
+}
+
+template <class Tag>
+Kra::MatVal NcVectorizeRealVReal(const Kra::MatVal& a, const Kra::num_val& bn) {
+    const detail::Walk w(a);
+    auto re = Kra::MatVal::allocate(w.n);
+    auto im = Kra::MatVal::allocate(w.n);
+    bool used = false;
+    const double* __restrict src = a.m_rarr();
+    double* __restrict dr = re.get();
+    double* __restrict di = im.get();
+    detail::for_runs(w, [&](std::size_t d, std::size_t s, std::size_t count) {
+        for (std::size_t k = 0; k < count; ++k) {
+            Kra::num_val r;
+            Tag::op(r, Kra::num_val(src[s + k], 0.0), bn);
+            dr[d + k] = r.rp;
+            const bool nz = r.ip != 0.0;
+            di[d + k] = nz ? r.ip : 0.0;
+            used |= nz;
+        }
+    });
+    return detail::make_result(std::move(re), used ? std::move(im) : nullptr, w);
+}
+
+template <class Op>
+Kra::MatVal VectorizeRealVCplx(const Kra::MatVal& a, const Kra::num_val& b) {
+    const detail::Walk w(a);
+    auto re = Kra::MatVal::allocate(w.n);
+    auto im = Kra::MatVal::allocate(w.n);
+    const double* __restrict src = a.m_rarr();
+    double* __restrict dr = re.get();
+    double* __restrict di = im.get();
+    detail::for_runs(w, [&](std::size_t d, std::size_t s, std::size_t count) {
+        for (std::size_t k = 0; k < count; ++k) {
+            Kra::num_val r;
+            Op::op(r, Kra::num_val(src[s + k], 0.0), b);
+            dr[d + k] = r.rp;
+            di[d + k] = r.ip;
+        }
+    });
+    return detail::make_result(std::move(re), std::move(im), w);
+}
+
+template <class Op>
+Kra::MatVal VectorizeCplxVCplx(const Kra::MatVal& a, const Kra::num_val& b) {
+    const detail::Walk w(a);
+    auto re = Kra::MatVal::allocate(w.n);
+    auto im = Kra::MatVal::allocate(w.n);
+    const double* __restrict sr = a.m_rarr();
+    const double* __restrict si = a.m_iarr();
+    double* __restrict dr = re.get();
+    double* __restrict di = im.get();
+    detail::for_runs(w, [&](std::size_t d, std::size_t s, std::size_t count) {
+        for (std::size_t k = 0; k < count; ++k) {
+            Kra::num_val r;
+            Op::op(r, Kra::num_val(sr[s + k], si[s + k]), b);
+            dr[d + k] = r.rp;
+            di[d + k] = r.ip;
+        }
+    });
+    return detail::make_result(std::move(re), std::move(im), w);
+}
+
+// ---- two matrices of one shape, walked by row and column ----
+
+template <class Tag>
+Kra::MatVal VectorizeRealVRealV(const Kra::MatVal& a, const Kra::MatVal& b) {
+    const detail::Walk wa(a), wb(b);
+    auto re = Kra::MatVal::allocate(wa.n);
+    const double* __restrict pa = a.m_rarr();
+    const double* __restrict pb = b.m_rarr();
+    double* __restrict dst = re.get();
+    detail::for_runs2(wa, wb, [&](std::size_t d, std::size_t sa, std::size_t sb, std::size_t count) {
+        const double* __restrict x = pa + sa;
+        const double* __restrict y = pb + sb;
+        double* __restrict out = dst + d;
+        for (std::size_t k = 0; k < count; ++k) out[k] = Tag::real(x[k], y[k]);
+    });
+    return detail::make_result(std::move(re), nullptr, wa);
+}
+
+template <class Tag>
+Kra::MatVal NcVectorizeRealVRealV(const Kra::MatVal& a, const Kra::MatVal& b) {
+    const detail::Walk wa(a), wb(b);
+    auto re = Kra::MatVal::allocate(wa.n);
+    std::shared_ptr<double[]> im;
+    const double* __restrict pa = a.m_rarr();
+    const double* __restrict pb = b.m_rarr();
+    double* __restrict dr = re.get();
+    detail::for_runs2(wa, wb, [&](std::size_t d, std::size_t sa, std::size_t sb, std::size_t count) {
+        for (std::size_t k = 0; k < count; ++k) {
+            Kra::num_val r;
+            Tag::op(r, Kra::num_val(pa[sa + k], 0.0), Kra::num_val(pb[sb + k], 0.0));
+            dr[d + k] = r.rp;
+            if (im) {
+                im[d + k] = r.ip != 0.0 ? r.ip : 0.0;
+            } else if (r.ip != 0.0) {
+                im = Kra::MatVal::allocate(wa.n);
+                std::memset(im.get(), 0, (d + k) * sizeof(double));
+                im[d + k] = r.ip;
+            }
+        }
+    });
+    return detail::make_result(std::move(re), std::move(im), wa);
+}
+
+namespace detail {
+
+// Both complex loops of two matrices share one body: a real side reads +0 as its
+// imaginary part.
+template <class Op, bool AComplex, bool BComplex>
+Kra::MatVal vectorize_mixed(const Kra::MatVal& a, const Kra::MatVal& b) {
+    const Walk wa(a), wb(b);
+    auto re = Kra::MatVal::allocate(wa.n);
+    auto im = Kra::MatVal::allocate(wa.n);
+    const double* __restrict ar = a.m_rarr();
+    const double* __restrict ai = a.m_iarr();
+    const double* __restrict br = b.m_rarr();
+    const double* __restrict bi = b.m_iarr();
+    double* __restrict dr = re.get();
+    double* __restrict di = im.get();
+    for_runs2(wa, wb, [&](std::size_t d, std::size_t sa, std::size_t sb, std::size_t count) {
+        for (std::size_t k = 0; k < count; ++k) {
+            Kra::num_val r;
+            Op::op(r, Kra::num_val(ar[sa + k], AComplex ? ai[sa + k] : 0.0),
+                   Kra::num_val(br[sb + k], BComplex ? bi[sb + k] : 0.0));
+            dr[d + k] = r.rp;
+            di[d + k] = r.ip;
+        }
+    });
+    return make_result(std::move(re), std::move(im), wa);
+}
+
+}  // namespace detail
+
+template <class Op>
+Kra::MatVal VectorizeRealVCplxV(const Kra::MatVal& a, const Kra::MatVal& b) {
+    return detail::vectorize_mixed<Op, false, true>(a, b);
+}
+template <class Op>
+Kra::MatVal VectorizeCplxVRealV(const Kra::MatVal& a, const Kra::MatVal& b) {
+    return detail::vectorize_mixed<Op, true, false>(a, b);
+}
+template <class Op>
+Kra::MatVal VectorizeCplxVCplxV(const Kra::MatVal& a, const Kra::MatVal& b) {
+    return detail::vectorize_mixed<Op, true, true>(a, b);
+}
+
+template <class Policy, bool AnyShape>
+struct BinaryLift {
+    using tag = typename Policy::tag;
+    using Self = BinaryLift;
+
+    static void op(Kra::num_val& r, const Kra::num_val& a, const Kra::num_val& b) { tag::op(r, a, b); }
+    static double real(double a, double b) { return tag::real(a, b); }
+
+    static Kra::NumVal opNN(const Kra::NumVal& a, const Kra::NumVal& b) {
+        Kra::NumVal r;
+        tag::op(r.Data, a.Data, b.Data);
+        return r;
+    }
+
+    static Kra::MatVal opMN(const Kra::MatVal& a, const Kra::NumVal& b) {
+        if (!AnyShape && a.Data().m_cols != 1) Throw(Msg::MustBeVector, 1);
+        if (a.HasPtrs()) Throw(Msg::NotNested, 1);
+        if (a.m_iarr() != nullptr) return VectorizeCplxVCplx<Self>(a, b.Data);
+        if (b.Data.ip != 0.0) return VectorizeRealVCplx<Self>(a, b.Data);
+        if constexpr (Policy::path == RealPath::Real) return VectorizeRealVReal<tag>(a, b.Data);
+        else return NcVectorizeRealVReal<tag>(a, b.Data);
+    }
+
+    static Kra::MatVal opNM(const Kra::NumVal& a, const Kra::MatVal& b) {
+        if constexpr (AnyShape) return opNM_body(a, b);
+        else return scalar_first_guard([&] { return opNM_body(a, b); });
+    }
+
+    static Kra::MatVal opMM(const Kra::MatVal& a, const Kra::MatVal& b) {
+        if constexpr (AnyShape) {
+            if (a.Data().m_rows != b.Data().m_rows || a.Data().m_cols != b.Data().m_cols)
+                Throw(Msg::SizeMismatch, NoArg);
+        } else {
+            if (a.Data().m_cols != 1) Throw(Msg::MustBeVector, 1);
+            if (b.Data().m_cols != 1) Throw(Msg::MustBeVector, 2);
+            if (a.Data().m_rows != b.Data().m_rows) Throw(Msg::SizeMismatch, NoArg);
+        }
+        if (a.HasPtrs()) Throw(Msg::NotNested, 1);
+        if (b.HasPtrs()) Throw(Msg::NotNested, 2);
+        const bool ac = a.m_iarr() != nullptr, bc = b.m_iarr() != nullptr;
+        if (!ac && !bc) {
+            if constexpr (Policy::path == RealPath::Real) return VectorizeRealVRealV<tag>(a, b);
+            else return NcVectorizeRealVRealV<tag>(a, b);
+        }
+        if (!ac) return VectorizeRealVCplxV<Self>(a, b);
+        if (!bc) return VectorizeCplxVRealV<Self>(a, b);
+        return VectorizeCplxVCplxV<Self>(a, b);
+    }
+
+private:
+    // The matrix b is walked with the operands swapped back.
+    static Kra::MatVal opNM_body(const Kra::NumVal& a, const Kra::MatVal& b) {
+        if (!AnyShape && b.Data().m_cols != 1) Throw(Msg::MustBeVector, 2);
+        if (b.HasPtrs()) Throw(Msg::NotNested, 2);
+        if (b.m_iarr() != nullptr) return VectorizeCplxVCplx<Reverse<Self>>(b, a.Data);
+        if (a.Data.ip != 0.0) return VectorizeRealVCplx<Reverse<Self>>(b, a.Data);
+        if constexpr (Policy::path == RealPath::Real) return VectorizeRealVReal<Reverse<tag>>(b, a.Data);
+        else return NcVectorizeRealVReal<Reverse<tag>>(b, a.Data);
+    }
+};
+
+// Accepts scalars and single-column matrices; scalar-first calls run under the guard.
+template <class Policy>
+struct BinaryVectorOp : BinaryLift<Policy, false> {};
+
+// Accepts scalars and matrices of any shape.
+template <class Policy>
+struct BinaryMappedOp : BinaryLift<Policy, true> {};
+
+}  // namespace Tov

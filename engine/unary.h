@@ -1,0 +1,163 @@
+// Unary lifting: a one-argument complex operation applied to a scalar (opN) and,
+// element by element in column-major order, to a matrix (opM).
+#pragma once
+
+#include <cstring>
+
+#include "engine/errors.h"
+#include "engine/policies.h"
+#include "tov/host/values.h"
+
+namespace Tov {
+
+namespace detail {
+
+struct Walk {
+    std::int32_t rows, cols, stride;
+    std::size_t offset, n;
+    explicit Walk(const Kra::MatVal& x)
+        : rows(x.Data().m_rows), cols(x.Data().m_cols), stride(x.Data().m_anr),
+          offset(static_cast<std::size_t>(x.m_offset())), n(x.size()) {}
+    // The source is one run of storage when its columns follow each other directly.
+    bool contiguous() const noexcept { return stride == rows || cols <= 1; }
+    std::size_t col(std::int32_t j) const noexcept {
+        return offset + static_cast<std::size_t>(j) * static_cast<std::size_t>(stride);
+    }
+};
+
+inline Kra::MatVal make_result(std::shared_ptr<double[]> re, std::shared_ptr<double[]> im, const Walk& w) {
+    return Kra::MatVal(std::move(re), std::move(im), w.rows, w.cols);
+}
+
+// Applies f(dst, src, count) to each run of source elements: one run for a
+// contiguous source, else one per column. Destination runs are dense.
+template <class F>
+inline void for_runs(const Walk& w, F&& f) {
+    if (w.contiguous()) {
+        f(std::size_t{0}, w.offset, w.n);
+    } else {
+        const auto rows = static_cast<std::size_t>(w.rows);
+        for (std::int32_t j = 0; j < w.cols; ++j) f(static_cast<std::size_t>(j) * rows, w.col(j), rows);
+    }
+}
+
+}  // namespace detail
+
+// Real source, policy Rr: the tag's real function of each element.
+template <class Tag>
+Kra::MatVal VectorizeRealWithRealOp(const Kra::MatVal& x) {
+    const detail::Walk w(x);
+    auto re = Kra::MatVal::allocate(w.n);
+    const double* __restrict src = x.m_rarr();
+    double* __restrict dst = re.get();
+    detail::for_runs(w, [&](std::size_t d, std::size_t s, std::size_t count) {
+        const double* __restrict in = src + s;
+        double* __restrict out = dst + d;
+        for (std::size_t k = 0; k < count; ++k) out[k] = Tag::real(in[k]);
+    });
+    return detail::make_result(std::move(re), nullptr, w);
+}
+
+// Real source, policy Rc: the complex operation on x + 0i, real part kept.
+template <class Tag>
+Kra::MatVal VectorizeRealOp(const Kra::MatVal& x) {
+    const detail::Walk w(x);
+    auto re = Kra::MatVal::allocate(w.n);
+    const double* __restrict src = x.m_rarr();
+    double* __restrict dst = re.get();
+    detail::for_runs(w, [&](std::size_t d, std::size_t s, std::size_t count) {
+        for (std::size_t k = 0; k < count; ++k) {
+            Kra::num_val r;
+            Tag::op(r, Kra::num_val(src[s + k], 0.0));
+            dst[d + k] = r.rp;
+        }
+    });
+    return detail::make_result(std::move(re), nullptr, w);
+}
+
+// Real source, policy Nc: both parts kept; the imaginary array is created at the
+// first element whose answer has an imaginary part not equal to 0 (NaN included).
+template <class Tag>
+Kra::MatVal VectorizeNcRealOp(const Kra::MatVal& x) {
+    const detail::Walk w(x);
+    auto re = Kra::MatVal::allocate(w.n);
+    std::shared_ptr<double[]> im;
+    const double* __restrict src = x.m_rarr();
+    double* __restrict dst = re.get();
+    detail::for_runs(w, [&](std::size_t d, std::size_t s, std::size_t count) {
+        for (std::size_t k = 0; k < count; ++k) {
+            Kra::num_val r;
+            Tag::op(r, Kra::num_val(src[s + k], 0.0));
+            dst[d + k] = r.rp;
+            if (im) {
+                im[d + k] = r.ip != 0.0 ? r.ip : 0.0;
+            } else if (r.ip != 0.0) {
+                im = Kra::MatVal::allocate(w.n);
+                std::memset(im.get(), 0, (d + k) * sizeof(double));
+                im[d + k] = r.ip;
+            }
+        }
+    });
+    return detail::make_result(std::move(re), std::move(im), w);
+}
+
+// Complex source: both parts; the result stays real unless some answer has an
+// imaginary part not equal to 0 (a -0 counts as zero, a NaN does not).
+template <class Op>
+Kra::MatVal VectorizeCplxOp(const Kra::MatVal& x) {
+    const detail::Walk w(x);
+    auto re = Kra::MatVal::allocate(w.n);
+    auto im = Kra::MatVal::allocate(w.n);
+    const double* __restrict sr = x.m_rarr();
+    const double* __restrict si = x.m_iarr();
+    double* __restrict dr = re.get();
+    double* __restrict di = im.get();
+    bool complex = false;
+    detail::for_runs(w, [&](std::size_t d, std::size_t s, std::size_t count) {
+        bool any = false;
+        for (std::size_t k = 0; k < count; ++k) {
+            Kra::num_val r;
+            Op::op(r, Kra::num_val(sr[s + k], si[s + k]));
+            dr[d + k] = r.rp;
+            const bool nz = r.ip != 0.0;
+            di[d + k] = nz ? r.ip : 0.0;
+            any |= nz;
+        }
+        complex |= any;
+    });
+    return detail::make_result(std::move(re), complex ? std::move(im) : nullptr, w);
+}
+
+template <class Policy, bool AnyShape>
+struct UnaryLift {
+    using tag = typename Policy::tag;
+
+    static void op(Kra::num_val& r, const Kra::num_val& a) { tag::op(r, a); }
+
+    static Kra::NumVal opN(const Kra::NumVal& a) {
+        Kra::NumVal r;
+        tag::op(r.Data, a.Data);
+        return r;
+    }
+
+    static Kra::MatVal opM(const Kra::MatVal& a) {
+        if (!AnyShape && a.Data().m_cols != 1) Throw(Msg::MustBeVector, 1);
+        if (a.HasPtrs()) Throw(Msg::NotNested, 1);
+        if (a.m_iarr() == nullptr) {
+            if constexpr (Policy::path == RealPath::Real) return VectorizeRealWithRealOp<tag>(a);
+            else if constexpr (Policy::path == RealPath::Drop) return VectorizeRealOp<tag>(a);
+            else return VectorizeNcRealOp<tag>(a);
+        }
+        return VectorizeCplxOp<UnaryLift>(a);
+    }
+};
+
+// Accepts a scalar or a single-column matrix.
+template <class Policy>
+struct UnaryVectorOp : UnaryLift<Policy, false> {};
+
+// Accepts a scalar or a matrix of any shape.
+template <class Policy>
+struct UnaryMappedOp : UnaryLift<Policy, true> {};
+
+}  // namespace Tov

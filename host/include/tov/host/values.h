@@ -1,0 +1,158 @@
+// Host value interface: the complex scalar record, the host scalar and matrix,
+// the range value and the untyped value that every entry point takes and returns.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <variant>
+
+namespace Kra {
+
+// The complex scalar record every kernel reads and writes.
+struct num_val {
+    double rp = 0.0;
+    double ip = 0.0;
+    constexpr num_val() = default;
+    constexpr num_val(double r) : rp(r), ip(0.0) {}  // NOLINT: a real number is a complex one
+    constexpr num_val(double r, double i) : rp(r), ip(i) {}
+};
+
+// Host scalar.
+struct NumVal {
+    num_val Data;
+    constexpr NumVal() = default;
+    constexpr NumVal(double rp, double ip) : Data(rp, ip) {}
+    constexpr explicit NumVal(const num_val& d) : Data(d) {}
+};
+
+// Shape record of a host matrix: element (i, j) lies at m_offset + j * m_anr + i.
+struct mat_val {
+    std::int32_t m_rows = 0;
+    std::int32_t m_cols = 0;
+    std::int32_t m_anr = 0;  // column stride of the storage
+};
+
+class object;
+
+// Shared, immutable storage of a matrix's parts.
+using DoubleArray = std::shared_ptr<const double[]>;
+using ObjectArray = std::shared_ptr<const object[]>;
+
+// Host matrix: real and optional imaginary arrays of doubles in column-major order,
+// possibly a window (offset, stride) into larger arrays shared with other matrices.
+// Every constructor validates the window against the storage it is given, so a matrix
+// that exists can be walked without ever reading outside its arrays. The fields are
+// read-only: a window is a new matrix, never a changed one.
+class MatVal {
+public:
+    // Dense column-major arrays of rows * cols elements; `im` null makes the matrix real.
+    MatVal(DoubleArray re, DoubleArray im, std::int32_t rows, std::int32_t cols);
+    // Real column vector of n elements.
+    MatVal(DoubleArray re, std::int32_t n);
+    // General window: element (i, j) at offset + j * stride + i of arrays holding
+    // `length` elements each. Throws std::invalid_argument when the window does not fit.
+    MatVal(DoubleArray re, DoubleArray im, std::size_t length, std::int32_t rows, std::int32_t cols,
+           std::int32_t stride, std::int32_t offset);
+    // A matrix of nested host values (dense, column-major).
+    MatVal(ObjectArray nested, std::int32_t rows, std::int32_t cols);
+
+    // Fresh dense storage of n doubles, for results: allocated once, contents unspecified.
+    static std::shared_ptr<double[]> allocate(std::size_t n);
+    // Number of elements rows * cols, refusing negative sizes and overflow.
+    static std::size_t element_count(std::int32_t rows, std::int32_t cols);
+
+    const mat_val& Data() const noexcept { return data_; }
+    std::int32_t m_offset() const noexcept { return offset_; }
+    const double* m_rarr() const noexcept { return re_.get(); }
+    const double* m_iarr() const noexcept { return im_.get(); }
+    const DoubleArray& real_storage() const noexcept { return re_; }
+    const DoubleArray& imag_storage() const noexcept { return im_; }
+    const ObjectArray& nested_storage() const noexcept { return nested_; }
+    std::size_t storage_length() const noexcept { return length_; }
+
+    bool HasPtrs() const noexcept { return nested_ != nullptr; }
+    bool IsRealMatrix() const noexcept { return !HasPtrs() && im_ == nullptr; }
+    std::int32_t Rows() const noexcept { return data_.m_rows; }
+    std::int32_t Cols() const noexcept { return data_.m_cols; }
+    std::size_t size() const noexcept {
+        return static_cast<std::size_t>(data_.m_rows) * static_cast<std::size_t>(data_.m_cols);
+    }
+    // Storage index of element (i, j).
+    std::size_t index(std::int32_t i, std::int32_t j) const noexcept {
+        return static_cast<std::size_t>(offset_) + static_cast<std::size_t>(j) * static_cast<std::size_t>(data_.m_anr) +
+               static_cast<std::size_t>(i);
+    }
+    // Nested element (i, j) of a matrix whose HasPtrs is true.
+    const object& nested_at(std::int32_t i, std::int32_t j) const noexcept;
+
+private:
+    mat_val data_{};
+    std::int32_t offset_ = 0;
+    std::size_t length_ = 0;
+    DoubleArray re_;
+    DoubleArray im_;
+    ObjectArray nested_;
+};
+
+// Host string: UTF-16 code units, shared and immutable.
+using String = std::shared_ptr<const std::u16string>;
+
+}  // namespace Kra
+
+namespace Oru {
+
+// The host's range value. The library only tests whether a value is one; identity
+// matters (`as_range` returns the very value it was given), so it lives behind a
+// shared pointer in the untyped value.
+struct Range {
+    double first = 0.0;
+    double last = 0.0;
+};
+
+}  // namespace Oru
+
+namespace Kra {
+
+// Untyped host value: null, scalar, matrix, string, range or boxed boolean.
+// A scalar is held inline, so passing and returning scalars never allocates.
+class object {
+public:
+    struct Null {};
+    using Storage = std::variant<Null, NumVal, MatVal, String, std::shared_ptr<const Oru::Range>, bool>;
+
+    object() noexcept = default;
+    object(std::nullptr_t) noexcept {}  // NOLINT
+    object(const NumVal& n) noexcept : v_(n) {}  // NOLINT
+    object(NumVal&& n) noexcept : v_(n) {}  // NOLINT
+    object(const MatVal& m) : v_(m) {}  // NOLINT
+    object(MatVal&& m) noexcept : v_(std::move(m)) {}  // NOLINT
+    object(String s) noexcept : v_(std::move(s)) {}  // NOLINT
+    object(std::shared_ptr<const Oru::Range> r) noexcept : v_(std::move(r)) {}  // NOLINT
+    static object boolean(bool b) noexcept { object o; o.v_ = b; return o; }
+    static object string(std::u16string s) { return object(std::make_shared<const std::u16string>(std::move(s))); }
+    static object range(double first, double last) {
+        return object(std::make_shared<const Oru::Range>(Oru::Range{first, last}));
+    }
+
+    bool is_null() const noexcept { return std::holds_alternative<Null>(v_); }
+    const NumVal* as_num() const noexcept { return std::get_if<NumVal>(&v_); }
+    const MatVal* as_mat() const noexcept { return std::get_if<MatVal>(&v_); }
+    const std::u16string* as_string() const noexcept {
+        auto p = std::get_if<String>(&v_);
+        return p ? p->get() : nullptr;
+    }
+    const Oru::Range* as_range() const noexcept {
+        auto p = std::get_if<std::shared_ptr<const Oru::Range>>(&v_);
+        return p ? p->get() : nullptr;
+    }
+    const bool* as_bool() const noexcept { return std::get_if<bool>(&v_); }
+    const Storage& storage() const noexcept { return v_; }
+
+private:
+    Storage v_;
+};
+
+}  // namespace Kra

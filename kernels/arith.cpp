@@ -1,0 +1,67 @@
+#include "kernels/arith.h"
+
+#include <cmath>
+
+namespace Tov {
+
+void zuadd(Kra::num_val& res, const Kra::num_val& a, const Kra::num_val& b) {
+    const double re = a.rp + b.rp;
+    const double im = a.ip + b.ip;
+    res.rp = re;
+    res.ip = im;
+}
+
+void zumult(Kra::num_val& r, const Kra::num_val& a, const Kra::num_val& b) {
+    const double x = a.rp, y = a.ip, c = b.rp, d = b.ip;
+    const double p = x * c;
+    // A real first operand never forms y*d or y*c, so an infinite or NaN part of b
+    // cannot leak into a part that is exactly 0.
+    if (y == 0.0) {
+        if (d == 0.0) {
+            r.rp = p;
+            r.ip = 0.0;
+        } else {
+            r.rp = p;
+            r.ip = x * d;
+        }
+        return;
+    }
+    const double re = p - y * d;
+    const double im = y * c + x * d;
+    r.rp = re;
+    r.ip = im;
+}
+
+void zudiv(Kra::num_val& res, const Kra::num_val& a, const Kra::num_val& b) {
+    const double x = a.rp, y = a.ip, c = b.rp, d = b.ip;
+    if (d == 0.0) {
+        if (x == 0.0 && y == 0.0) {
+            // Zero divided by a real number, by zero or by NaN is zero.
+            res.rp = 0.0;
+            res.ip = 0.0;
+        } else {
+            res.rp = x / c;
+            res.ip = y / c;
+        }
+        return;
+    }
+    if (c == 0.0) {
+        res.rp = y / d;
+        res.ip = -(x / d);
+        return;
+    }
+    // Smith's scaled division: the smaller part of the divisor is divided by the larger.
+    if (std::fabs(d) <= std::fabs(c)) {
+        const double r = d / c;
+        const double t = 1.0 / (c + d * r);
+        res.rp = (x + y * r) * t;
+        res.ip = (y - x * r) * t;
+    } else {
+        const double r = c / d;
+        const double t = 1.0 / (c * r + d);
+        res.rp = (x * r + y) * t;
+        res.ip = (y * r - x) * t;
+    }
+}
+
+}  // namespace Tov

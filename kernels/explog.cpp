@@ -1,0 +1,54 @@
+#include "kernels/explog.h"
+
+#include <cmath>
+
+#include "kernels/parts.h"
+
+namespace Tov {
+
+double zu_atan2(double y, double x) {
+    if (x == 0.0) return y > 0.0 ? HALF_PI : -HALF_PI;
+    if (y == 0.0) return x > 0.0 ? 0.0 : PI;
+    return std::atan2(y, x);
+}
+
+void zuexp(Kra::num_val& res, const Kra::num_val& a) {
+    const double x = a.rp, y = a.ip;
+    if (x > maxarg) Throw(Msg::Overflow, NoArg);
+    if (y == 0.0) {
+        res.rp = std::exp(x);
+        res.ip = 0.0;
+        return;
+    }
+    if (std::fabs(y) > 1e12) Throw(Msg::Significance, NoArg);
+    const double e = std::exp(x);
+    res.rp = e * std::cos(y);
+    res.ip = e * std::sin(y);
+}
+
+void zulog(Kra::num_val& res, const Kra::num_val& a) {
+    zuabs(res, a);
+    const double m = res.rp;
+    if (m == 0.0) Throw(Msg::Domain, 1);
+    res.rp = std::log(m);
+    res.ip = zu_atan2(a.ip, a.rp);
+}
+
+void zulogb(Kra::num_val& res, const Kra::num_val& a, const Kra::num_val& b) {
+    const double x = a.rp, y = a.ip, c = b.rp, d = b.ip;
+    if (x == 0.0 && y == 0.0) Throw(Msg::Domain, 1);
+    if (d != 0.0) Throw(Msg::InvalidBase, 2);
+    if (c < 1e-15) Throw(Msg::InvalidBase, 2);
+    if (c == 1.0) Throw(Msg::InvalidBase, 2);
+    if (y == 0.0 && x > 0.0) {
+        res.rp = std::log10(x) / std::log10(c);
+        res.ip = 0.0;
+        return;
+    }
+    zulog(res, a);
+    const double f = 1.0 / std::log(c);
+    res.rp = res.rp * f;
+    res.ip = res.ip * f;
+}
+
+}  // namespace Tov

@@ -1,0 +1,48 @@
+// Exponential and logarithms: exp, log, log0, logb; zuexp, zulog, zulogb and the
+// two-argument real arctangent that fixes the angle on the axes.
+#pragma once
+
+#include <cmath>
+
+#include "engine/constants.h"
+#include "engine/errors.h"
+#include "tov/host/values.h"
+
+namespace Tov {
+
+// Angle of the point (x, y): HALF_PI or -HALF_PI on the imaginary axis (the origin
+// gives -HALF_PI), 0 or PI on the real axis (both signed zeros of y give +PI).
+double zu_atan2(double y, double x);
+
+void zuexp(Kra::num_val& res, const Kra::num_val& a);
+// res must not be a.
+void zulog(Kra::num_val& res, const Kra::num_val& a);
+// Logarithm of a to the base b. res must not be a.
+void zulogb(Kra::num_val& res, const Kra::num_val& a, const Kra::num_val& b);
+
+struct TovExp {
+    static void op(Kra::num_val& r, const Kra::num_val& a) { zuexp(r, a); }
+    static double real(double x) {
+        if (x > maxarg) Throw(Msg::Overflow, NoArg);
+        return std::exp(x);
+    }
+};
+struct TovLog {
+    static void op(Kra::num_val& r, const Kra::num_val& a) { zulog(r, a); }
+};
+struct TovLog0 {
+    // An exact zero (either sign) maps to -MAX_REAL instead of failing.
+    static void op(Kra::num_val& r, const Kra::num_val& a) {
+        if (a.rp == 0.0 && a.ip == 0.0) {
+            r.rp = -MAX_REAL;
+            r.ip = 0.0;
+        } else {
+            zulog(r, a);
+        }
+    }
+};
+struct TovLogb {
+    static void op(Kra::num_val& r, const Kra::num_val& a, const Kra::num_val& b) { zulogb(r, a, b); }
+};
+
+}  // namespace Tov
