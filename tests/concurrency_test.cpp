@@ -161,7 +161,7 @@ std::vector<Call> all_calls(const std::vector<object>& args) {
                 break;
             case Entry::Kind::ParseNumber:
                 for (const std::u16string& s : texts)
-                    add("text", [&e, &s] {
+                    add("text", [&e, s] {
                         return run([&] {
                             Outcome o;
                             o.elements.push_back({bits(e.parse(s)), 0});
@@ -171,7 +171,7 @@ std::vector<Call> all_calls(const std::vector<object>& args) {
                 break;
             case Entry::Kind::ExportText:
                 for (const std::u16string& s : texts)
-                    add("text", [&e, &s] {
+                    add("text", [&e, s] {
                         return run([&] { return outcome_of(object::string(e.text(s))); });
                     });
                 break;
@@ -234,6 +234,13 @@ TEST(Concurrency, EveryEntryGivesItsSingleThreadedResultWhileTheOptionToggles) {
             EXPECT_EQ(c.clear, c.strict) << c.label << " depends on strict_comparisons";
         }
     }
+
+    // The shared values tell the two option values apart for some call, so that the
+    // toggling is seen.
+    const bool any_reader = std::any_of(calls.begin(), calls.end(), [](const Call& c) { return c.reads_option; });
+    const bool any_difference =
+        std::any_of(calls.begin(), calls.end(), [](const Call& c) { return c.reads_option && c.clear != c.strict; });
+    EXPECT_EQ(any_difference, any_reader);
 
     constexpr int kWorkers = 3, kRounds = 12;
     std::atomic<int> running{kWorkers};

@@ -219,7 +219,18 @@ std::vector<std::uint64_t> storage_bits(const object& v) {
     return out;
 }
 
-// Argument values for every entry; none of them makes sleep pause.
+// Whether sleep would pause on this value (a whole millisecond or more).
+bool would_pause(const object& v) {
+    const auto pauses = [](double x) { return x * 1000.0 >= 1.0 && x * 1000.0 <= 2147483647.0; };
+    if (const Kra::NumVal* n = v.as_num()) return pauses(n->Data.rp);
+    if (const Kra::MatVal* m = v.as_mat(); m && !m->HasPtrs())
+        for (std::int32_t j = 0; j < m->Cols(); ++j)
+            for (std::int32_t i = 0; i < m->Rows(); ++i)
+                if (pauses(m->m_rarr()[m->index(i, j)])) return true;
+    return false;
+}
+
+// Argument values for every entry (sleep takes only those it does not pause on).
 std::vector<object> arguments() {
     return {
         num(-4.0),
@@ -280,6 +291,7 @@ TEST(Construction, AllocationFailureAtAnyPointRaisesBadAllocAndChangesNothing) {
             for (std::size_t y = 0; y < (e.arity() == 2 ? args.size() : 1); ++y) {
                 const object& a = args[x];
                 const object& b = e.arity() == 2 ? args[y] : none;
+                if (std::string_view(e.name) == "sleep" && would_pause(a)) continue;
                 SCOPED_TRACE(testing::Message() << "arguments " << x << ", " << y);
                 const auto a0 = storage_bits(a), b0 = storage_bits(b);
 
