@@ -327,7 +327,7 @@ volatile double sink;
 bool would_pause(const object& v) {
     const auto pauses = [](double x) {
         const double ms = x * 1000.0;
-        return ms >= 1.0 && ms <= 2147483647.0;
+        return ms >= 1.0 && ms < 2147483648.0;
     };
     if (const Kra::NumVal* n = v.as_num()) return pauses(n->Data.rp);
     if (const Kra::MatVal* m = v.as_mat()) {

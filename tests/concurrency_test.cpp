@@ -96,7 +96,7 @@ bool reads_option(const Entry& e) {
 
 // Whether sleep would pause on this value (a whole millisecond or more).
 bool would_pause(const object& v) {
-    const auto pauses = [](double x) { return x * 1000.0 >= 1.0 && x * 1000.0 <= 2147483647.0; };
+    const auto pauses = [](double x) { return x * 1000.0 >= 1.0 && x * 1000.0 < 2147483648.0; };
     if (const Kra::NumVal* n = v.as_num()) return pauses(n->Data.rp);
     if (const Kra::MatVal* m = v.as_mat(); m && !m->HasPtrs())
         for (std::int32_t j = 0; j < m->Cols(); ++j)

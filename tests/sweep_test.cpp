@@ -276,7 +276,7 @@ bool numeric(const Entry& e) {
 }
 
 // Whether sleep would pause on this real part (a whole millisecond or more).
-bool pauses(double x) { return x * 1000.0 >= 1.0 && x * 1000.0 <= 2147483647.0; }
+bool pauses(double x) { return x * 1000.0 >= 1.0 && x * 1000.0 < 2147483648.0; }
 
 struct OptionRestorer {
     bool saved = Kra::RuntimeOptions::strict();
