@@ -41,7 +41,12 @@ struct Shape {
 constexpr bool is_space(char16_t c) noexcept { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
 
 // s without leading and trailing white space.
-std::u16string_view trim(std::u16string_view s) noexcept;
+constexpr std::u16string_view trim(std::u16string_view s) noexcept {
+    std::size_t b = 0, e = s.size();
+    while (b < e && is_space(s[b])) ++b;
+    while (e > b && is_space(s[e - 1])) --e;
+    return s.substr(b, e - b);
+}
 
 // Matches the whole of s (no trimming) against the shape expression.
 Shape match_shape(std::u16string_view s) noexcept;
@@ -49,8 +54,29 @@ Shape match_shape(std::u16string_view s) noexcept;
 // The number text s as a double; raises "invalid argument" (argument 1) when refused.
 double parse_number(std::u16string_view s);
 
+// parse_number of a text that has no white space around it.
+double parse_trimmed(std::u16string_view s);
+
 // The complex number of a str2num text; raises "invalid argument" (argument 1).
-Kra::num_val str2num(std::u16string_view s);
+// Inline, so that the two parts go straight from registers into the caller's result:
+// stored one by one and read back as one wide chunk they would cost a
+// store-forwarding stall longer than the whole parse of a short text.
+inline Kra::num_val str2num(std::u16string_view s) {
+    s = trim(s);
+    const Shape m = match_shape(s);
+    if (!m.matched) parse_trimmed(std::u16string_view());  // refused like any text that is no number
+    // The groups have no white space around them.
+    double re = parse_trimmed(s.substr(m.first_begin, m.first_end - m.first_begin));
+    double im = 0.0;
+    if (m.unit != kNone) {
+        im = re;
+        re = 0.0;
+    } else if (m.sign != kNone) {
+        im = parse_trimmed(s.substr(m.second_begin, m.second_end - m.second_begin));
+        if (s[m.sign] == u'-') im = im * -1.0;
+    }
+    return Kra::num_val(re, im);
+}
 
 }  // namespace text
 }  // namespace Tov

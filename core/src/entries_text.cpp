@@ -17,7 +17,15 @@ using namespace entry;
 Kra::object Core::str2num(const object& x) {
     const std::u16string* s = x.as_string();
     if (s == nullptr) Oru::Run::AppException::Raise(Msg::MustBeString, 1);
-    return Kra::NumVal(text::str2num(*s));
+    const Kra::num_val v = text::str2num(*s);
+    double re = v.rp, im = v.ip;
+#if defined(__x86_64__) && defined(__GNUC__)
+    // Keeps both parts in registers until they are stored together: otherwise g++
+    // stores them one by one and reads them back as one 16-byte chunk, a
+    // store-forwarding stall as long as the whole parse of a short text.
+    asm("" : "+x"(re), "+x"(im));
+#endif
+    return Kra::NumVal(re, im);
 }
 
 double Core::parse_number(const std::u16string& s) { return text::parse_number(s); }
