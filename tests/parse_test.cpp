@@ -1,5 +1,9 @@
 // Number parsing: the shape of str2num texts (checked against the expression itself),
 // the decimal and based conversions of parse_number, and the digit values of wctoi.
+#include <locale.h>
+
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -117,6 +121,39 @@ TEST(ParseNumber, Values) {
     EXPECT_SAME(Core::parse_number(u"-0"), -0.0);
     EXPECT_SAME(Core::parse_number(u"-0h"), -0.0);
     EXPECT_SAME(Core::parse_number(u"-1e-400"), -0.0);
+}
+
+// Decimal texts convert to the correctly rounded double, as the C library's conversion
+// in the "C" locale gives it: the quick path (an exact integer and an exact power of
+// ten) and the general one, at their boundaries and on random texts.
+TEST(ParseNumber, DecimalIsCorrectlyRounded) {
+    const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
+    auto check = [&](const std::string& t) {
+        const double expected = strtod_l(t.c_str(), nullptr, c_locale);
+        EXPECT_SAME(Core::parse_number(std::u16string(t.begin(), t.end())), expected) << t;
+    };
+    for (const char* t : {"9007199254740992", "9007199254740993", "9007199254740995", "-9007199254740993e-3",
+                          "1e22", "1e23", "1e-22", "1e-23", "9007199254740992e22", "9007199254740992e-22",
+                          "0.3", "123456789012345678901234567890", "1234567890123456789", "12345678901234567891",
+                          "2.2250738585072011e-308", "2.2250738585072012e-308", "4.9e-324", "8.98846567431158e307",
+                          "4503599627370497.5", "4503599627370496.5",
+                          "1.00000000000000011102230246251565404236316680908203125",  // halfway: ties to even
+                          "1.00000000000000011102230246251565404236316680908203126",
+                          "0.000000000000000000000000000001", "100000000000000000000000", "1.0000000000000000000000"})
+        check(t);
+    std::mt19937_64 rng(20261212);
+    for (int k = 0; k < 20000; ++k) {
+        std::string t = (rng() & 1) ? "-" : "";
+        const int digits = 1 + static_cast<int>(rng() % 24);
+        const int point = static_cast<int>(rng() % (digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) t += '.';
+            t += static_cast<char>('0' + rng() % 10);
+        }
+        if (rng() % 3 != 0) t += "e" + std::to_string(static_cast<int>(rng() % 61) - 30);
+        check(t);
+    }
+    freelocale(c_locale);
 }
 
 TEST(ParseNumber, Refused) {
