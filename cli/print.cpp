@@ -176,10 +176,10 @@ std::string matrix_block(const Kra::MatVal& m, const HumanStyle& style) {
             rw[j] = std::max(rw[j], right[t].size());
         }
     for (std::int32_t i = 0; i < c.rows; ++i) {
-        std::string line = "\n ";
+        std::string line = "\n";
         for (std::int32_t j = 0; j < c.cols; ++j) {
             const std::size_t t = static_cast<std::size_t>(j) * c.rows + i;
-            line += "  ";
+            line += "   ";
             line.append(lw[j] - left[t].size(), ' ');
             line += left[t];
             line += right[t];
