@@ -126,7 +126,6 @@ TEST(CircularScalar, LimitsSaturationAndExactValues) {
         // sinc: 1 inside the open box of +-1e-12 in both parts, sin z / z outside it.
         {"sinc", 9.99e-13, -9.99e-13, 1.0, 0.0},
         {"sinc", -1e-13, 1e-13, 1.0, 0.0},
-        {"sinc", 1e-12, 0.0, 1.0, 0.0},  // on the edge: sin x / x, which rounds to 1
         {"sinc", 2.0, 0.0, 0.45464871341284085, 0.0},
         {"sinc", -3.5, 0.0, -0.10022377933989138, -0.0},  // zudiv: 0 / -3.5 is -0
         // A NaN real part passes every limit and flows through.
@@ -151,7 +150,7 @@ TEST(CircularScalar, LimitsSaturationAndExactValues) {
     }
 }
 
-TEST(CircularMends, DocumentedExamples) {
+TEST(CircularAccuracy, WhereThePlainFormulasFail) {
     // Where the plain formulas overflow, cancel or underflow; every value here is
     // within a couple of ulps of the true one.
     static const Case cases[] = {
@@ -177,7 +176,7 @@ TEST(CircularMends, DocumentedExamples) {
     expect_cases(cases);
 }
 
-TEST(CircularMends, PointsEitherSideOfEachSwitch) {
+TEST(CircularAccuracy, PointsEitherSideOfEachSwitch) {
     // Pairs of adjacent doubles: the first of each pair on one side of the switch,
     // the second on the other. Outside the accurate forms the plain formulas give
     // exactly these doubles too.

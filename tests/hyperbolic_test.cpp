@@ -130,7 +130,7 @@ TEST(HyperbolicScalar, LimitsSaturationAndExactValues) {
     expect_cases(cases);
 }
 
-TEST(HyperbolicMends, DocumentedExamples) {
+TEST(HyperbolicAccuracy, WhereThePlainFormulasFail) {
     static const Case cases[] = {
         // Near a pole of tanh, cosh 2x + cos 2y cancels.
         {"tanh", 1e-15, -1.5707963267948966, 996264606027476.4, -61003613043767.38},
@@ -148,7 +148,7 @@ TEST(HyperbolicMends, DocumentedExamples) {
     expect_cases(cases);
 }
 
-TEST(HyperbolicMends, PointsEitherSideOfEachSwitch) {
+TEST(HyperbolicAccuracy, PointsEitherSideOfEachSwitch) {
     // Pairs of adjacent doubles on either side of each switch.
     static const Case cases[] = {
         // tanh at y = pi/2: cosh 2x + cos 2y falls below 0.5 at x = 0.4812118250596034.
