@@ -352,7 +352,9 @@ TEST(RealCot, OctantReductionAgainstIndependentValues) {
     // Oddness over a sweep of arguments, small to the 2^30 switch and beyond it.
     for (double x = 1e-9; x < 4e9; x *= 1.37) EXPECT_SAME(Tov::zucot(-x), -Tov::zucot(x)) << x;
 
-    // Above 2^30 the real cotangent is 1 / tan x.
+    // 2^30 itself is still reduced (1 / tan x would give -1.2743778716848086);
+    // above 2^30 the real cotangent is 1 / tan x.
+    EXPECT_SAME(Tov::zucot(1073741824.0), -1.2743778716848089);
     const double above = std::nextafter(1073741824.0, 2e9);
     EXPECT_SAME(Tov::zucot(above), -1.2743784973046393);
     EXPECT_SAME(Tov::zucot(2e12), -0.2612588198457233);
