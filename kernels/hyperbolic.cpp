@@ -18,7 +18,8 @@ static_assert(TINY == 1.5e-154);
 // e^-|x| are exact to far below one rounding.
 constexpr double LARGE_RE = 354.5;
 
-constexpr double DBL_MAX_ = 1.7976931348623157e308;
+// A NaN or infinite y fails the test against it.
+constexpr double LARGEST_FINITE = 1.7976931348623157e308;
 
 void zero(Kra::num_val& r) {
     r.rp = 0.0;
@@ -113,7 +114,7 @@ void zucoth(Kra::num_val& r, const Kra::num_val& a) {
         tiny_reciprocal(r, x, y);
         return;
     }
-    if (std::fabs(x) > LARGE_RE && std::fabs(y) <= DBL_MAX_) {
+    if (std::fabs(x) > LARGE_RE && std::fabs(y) <= LARGEST_FINITE) {
         // cosh x sinh x overflows; coth z = sign(x) - i 2 sin 2y e^(-2|x|).
         const double e = std::exp(-std::fabs(x));
         r.rp = std::copysign(1.0, x);
