@@ -191,6 +191,50 @@ TEST(InverseHyperbolic, AccuracyEitherSideOfEachZoneBoundary) {
     for (const Case& c : kAccuracy) expect_near(c, scalar_of(builtin(c.f)(num(c.x, c.y))));
 }
 
+// Either side of each boundary the formula of that side runs, exactly: the small real axis of asinh (1), the far field of its core (1e10), the small
+// imaginary axis of acosh (2), the real axis of atanh (0.5, 2), |Re z| = 1 in its
+// general case, and |z| = 2 for acoth.
+// The values come from the same formulas evaluated separately, in another language,
+// over the same C library, and differ from the formula across the boundary in most
+// rows (at acosh(+-2i) and atanh(+-0.5) both formulas give the same double).
+TEST(InverseHyperbolic, EachSideOfAZoneBoundaryKeepsItsOwnFormula) {
+    const Case cases[] = {
+        {"atanh", 1.0, 6.472953126028878e-08, 8.623097743217622, 0.785398179579831},
+        {"atanh", -1.0, -6.472953126028878e-08, -8.623097743217622, -0.785398179579831},
+        {"asinh", 1.0, 0.0, 0.8813735870195429, 0.0},
+        {"asinh", 0.9999999999999999, 0.0, 0.8813735870195429, 0.0},
+        {"asinh", -1.0, 0.0, -0.8813735870195429, 0.0},
+        {"asinh", -0.9999999999999999, 0.0, -0.8813735870195429, 0.0},
+        {"asinh", 0.5, 10000000000.0, 23.7189981105004, 1.5707963267448966},
+        {"asinh", 0.5, 10000000000.000002, 23.7189981105004, 1.5707963267448966},
+        {"acosh", 0.0, 2.0, 1.4436354751788103, 1.5707963267948966},
+        {"acosh", 0.0, 1.9999999999999998, 1.4436354751788103, 1.5707963267948966},
+        {"acosh", 0.0, -2.0, 1.4436354751788103, -1.5707963267948966},
+        {"acosh", 0.0, -1.9999999999999998, 1.4436354751788103, -1.5707963267948966},
+        {"acosh", 1e-09, 2.0, 1.4436354751788103, 1.570796326347683},
+        {"atanh", 0.5, 0.0, 0.5493061443340548, 0.0},
+        {"atanh", 0.49999999999999994, 0.0, 0.5493061443340548, 0.0},
+        {"atanh", -0.5, 0.0, -0.5493061443340548, 0.0},
+        {"atanh", -0.49999999999999994, 0.0, -0.5493061443340548, 0.0},
+        {"atanh", 2.0, 0.0, 0.5493061443340549, -1.5707963267948966},
+        {"atanh", 2.0000000000000004, 0.0, 0.5493061443340547, -1.5707963267948966},
+        {"atanh", -2.0, 0.0, -0.5493061443340549, 1.5707963267948966},
+        {"atanh", -2.0000000000000004, 0.0, -0.5493061443340547, 1.5707963267948966},
+        {"atanh", 1.0, 0.001, 3.8004512922710334, 0.7856481633766149},
+        {"atanh", 0.9999999999999999, 0.001, 3.8004512922710334, 0.7856481633765594},
+        {"atanh", -1.0, 0.001, -3.8004512922710334, 0.7856481633766149},
+        {"atanh", -1.0000000000000002, 0.001, -3.8004512922710334, 0.7856481633767259},
+        {"acoth", 0.0, 2.0, 0.0, -0.4636476090008061},
+        {"acoth", 0.0, 2.0000000000000004, 0.0, -0.46364760900080604},
+        {"acoth", 1.2, 1.6, 0.26149213879567185, -0.4088225229163511},
+        {"acoth", 1.2, 1.6000000000000003, 0.26149213879567185, -0.4088225229163511},
+        {"acoth", -2.0, 1e-300, -0.5493061443340549, -3.3333333333333342e-301},
+        {"acoth", 1.5, 0.0, 0.80471895621705, 0.0},
+        {"acoth", 0.99, 0.0, 2.6466524123622457, 1.5707963267948966},
+    };
+    for (const Case& c : cases) expect_same(c, scalar_of(builtin(c.f)(num(c.x, c.y))));
+}
+
 // A value on a cut equals the limit from the side the cut joins and differs from the
 // limit from the other side.
 TEST(InverseHyperbolic, BranchCutsJoinTheirDocumentedSide) {
