@@ -117,6 +117,8 @@ struct CnormElement {
 // 115 or 120 dependent divisions; eight chains side by side keep the divider busy.
 constexpr int LANES = 8;
 constexpr std::size_t CHUNK = 256;
+constexpr std::size_t SERIES_BUCKETS = 16;  // t in tenths, 0 to 15
+constexpr std::uint16_t NOT_SERIES = 0xFFFF;
 
 // Continued-fraction tails of LANES elements at once, each exactly as cf_tail.
 inline void cf_lanes(const double* __restrict t_in, double* __restrict g_out, int depth) {
@@ -132,31 +134,32 @@ inline void cf_lanes(const double* __restrict t_in, double* __restrict g_out, in
     for (int l = 0; l < LANES; ++l) g_out[l] = g[l];
 }
 
-// Series sums of LANES elements at once, each exactly as series_sum: a lane that has
-// settled keeps its sum while the others go on.
+// Series sums of LANES elements at once, each exactly as series_sum. All lanes run
+// until every one has settled: once a term no longer changes a lane's sum, the later
+// terms are smaller still (each is the last times 2t^2/(2n + 1) < 1 for t <= 1.5), so
+// they cannot change it either and the lane's sum stays the one series_sum returns.
 inline void series_lanes(const double* __restrict t_in, double* __restrict s_out) {
     double t2[LANES], s[LANES], u[LANES];
-    bool done[LANES];
     for (int l = 0; l < LANES; ++l) {
         const double t = t_in[l];
         t2[l] = t * t;
         s[l] = t;
         u[l] = t;
-        done[l] = t == 0.0;
     }
-    for (int n = 1;; ++n) {
-        bool all = true;
-        for (int l = 0; l < LANES; ++l) all = all && done[l];
-        if (all) break;
+    // The test for a change is a separate pass so that the update pass stays free of
+    // branches and can run on several lanes per instruction.
+    bool changed = true;
+    for (int n = 1; changed; ++n) {
         const double d = static_cast<double>(2 * n + 1);
+        double p[LANES];
         for (int l = 0; l < LANES; ++l) {
-            const double un = u[l] * t2[l] * 2.0 / d;
-            const double sn = un + s[l];
-            const bool settled = sn == s[l];
-            u[l] = done[l] ? u[l] : un;
-            s[l] = done[l] ? s[l] : sn;
-            done[l] = done[l] || settled;
+            p[l] = s[l];
+            u[l] = u[l] * t2[l] * 2.0 / d;
+            s[l] = u[l] + s[l];
         }
+        long diff = 0;
+        for (int l = 0; l < LANES; ++l) diff |= static_cast<long>(s[l] != p[l]);
+        changed = diff != 0;
     }
     for (int l = 0; l < LANES; ++l) s_out[l] = s[l];
 }
@@ -198,19 +201,33 @@ void real_block(const double* __restrict in, double* __restrict out, std::size_t
     for (std::size_t base = 0; base < n; base += CHUNK) {
         const std::size_t m = std::min(CHUNK, n - base);
         Pending cf_erf, cf_erfc, series;
+        // The series of one group runs as long as its longest, which grows with t:
+        // the series elements are put in order of t in tenths (a counting sort), so
+        // that a group holds elements of about the same length.
+        std::uint16_t bucket[CHUNK];
+        std::size_t per_bucket[SERIES_BUCKETS + 1] = {};
         for (std::size_t i = 0; i < m; ++i) {
             const double x = in[base + i];
             fn[i] = Element::arg(x, a[i]);
             const double ta = std::fabs(a[i]);
             if (ta > CF_FROM) {
+                bucket[i] = NOT_SERIES;
                 if (fn[i] == Fn::Erf) cf_erf.add(i);
                 else cf_erfc.add(i);
             } else if (ta <= CF_FROM) {
-                series.add(i);
+                // 0 <= ta <= 1.5 here, so the conversion is in range.
+                const auto b = static_cast<std::uint16_t>(ta * 10.0);
+                bucket[i] = b;
+                ++per_bucket[b + 1];
             } else {
+                bucket[i] = NOT_SERIES;
                 out[base + i] = Element::scalar(x);  // NaN
             }
         }
+        for (std::size_t b = 1; b <= SERIES_BUCKETS; ++b) per_bucket[b] += per_bucket[b - 1];
+        series.count = per_bucket[SERIES_BUCKETS];
+        for (std::size_t i = 0; i < m; ++i)
+            if (bucket[i] != NOT_SERIES) series.idx[per_bucket[bucket[i]]++] = static_cast<std::uint16_t>(i);
         run_lanes<Element>(in + base, out + base, a, fn, cf_erf, ERF_DEPTH);
         run_lanes<Element>(in + base, out + base, a, fn, cf_erfc, ERFC_DEPTH);
         run_lanes<Element>(in + base, out + base, a, fn, series, 0);
