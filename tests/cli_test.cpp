@@ -343,6 +343,8 @@ TEST(Values, CommandsSetTheStrictOption) {
     EXPECT_FALSE(Kra::RuntimeOptions::strict());
     EXPECT_EQ(json(s, ":strict maybe"), R"j({"host_error": "unknown command ':strict maybe' (try :strict on or :strict off)"})j");
     EXPECT_EQ(json(s, ":help"), R"j({"host_error": "unknown command ':help' (try :strict on or :strict off)"})j");
+    // Control characters of a bad command are not echoed into the message.
+    EXPECT_EQ(json(s, std::string(":\0\n\xff", 4)), R"j({"host_error": "unknown command ':???' (try :strict on or :strict off)"})j");
     EXPECT_FALSE(Kra::RuntimeOptions::strict());
     EXPECT_EQ(tovcli::to_human(s.run_line(":strict on"), {}), "strict comparisons on");
 }
