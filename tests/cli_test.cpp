@@ -263,7 +263,8 @@ TEST(Values, WindowsShareStorageAndCompose) {
     const Outcome w = s.run_line("w = window(m, 1, 1, 2, 2)");
     ASSERT_EQ(w.kind, Outcome::Kind::Value) << w.message;
     const Kra::MatVal* wm = w.value.obj.as_mat();
-    const Kra::MatVal* mm = s.run_line("m").value.obj.as_mat();
+    const Outcome m = s.run_line("m");
+    const Kra::MatVal* mm = m.value.obj.as_mat();
     ASSERT_TRUE(wm && mm);
     EXPECT_EQ(wm->real_storage(), mm->real_storage());
     EXPECT_EQ(wm->m_offset(), 5);  // column 1 at stride 4, row 1
