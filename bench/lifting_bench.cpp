@@ -11,6 +11,7 @@
 #include "kernels/arith.h"
 #include "kernels/parts.h"
 #include "tov/Core.h"
+#include "tov/catalogue.h"
 #if __has_include("kernels/explog.h")
 #include "kernels/explog.h"
 #define TOV_HAVE_EXP 1
@@ -53,29 +54,28 @@ void set_items(benchmark::State& st, std::size_t n) {
 }
 
 // ---- lifted calls ----
-template <object (*F)(const object&)>
-void lifted_real(benchmark::State& st, double lo, double hi) {
+using Unary = object (*)(const object&);
+using Binary = object (*)(const object&, const object&);
+
+void lifted_real(benchmark::State& st, Unary F, double lo, double hi) {
     const auto n = static_cast<std::size_t>(st.range(0));
     object x = real_column(n, lo, hi);
     for (auto _ : st) benchmark::DoNotOptimize(F(x));
     set_items(st, n);
 }
-template <object (*F)(const object&)>
-void lifted_complex(benchmark::State& st, double lo, double hi) {
+void lifted_complex(benchmark::State& st, Unary F, double lo, double hi) {
     const auto n = static_cast<std::size_t>(st.range(0));
     object x = complex_column(n, lo, hi);
     for (auto _ : st) benchmark::DoNotOptimize(F(x));
     set_items(st, n);
 }
-template <object (*F)(const object&)>
-void lifted_strided(benchmark::State& st, double lo, double hi) {
+void lifted_strided(benchmark::State& st, Unary F, double lo, double hi) {
     const auto n = static_cast<std::size_t>(st.range(0));
     object x = strided_column(n, lo, hi);
     for (auto _ : st) benchmark::DoNotOptimize(F(x));
     set_items(st, n);
 }
-template <object (*F)(const object&, const object&)>
-void lifted_binary_real(benchmark::State& st) {
+void lifted_binary_real(benchmark::State& st, Binary F) {
     const auto n = static_cast<std::size_t>(st.range(0));
     object a = real_column(n, -10, 10), b = real_column(n, -5, 5);
     for (auto _ : st) benchmark::DoNotOptimize(F(a, b));
@@ -166,9 +166,10 @@ void scalar_kernel(benchmark::State& st) {
 }
 void scalar_add_entry(benchmark::State& st) {
     object a = Kra::NumVal(0.75, 1.0), b = Kra::NumVal(2.5, -1.0);
+    Binary add = Tov::find_builtin("add")->binary;
     for (auto _ : st) {
         benchmark::DoNotOptimize(a);
-        object r = Tov::Core::add(a, b);
+        object r = add(a, b);
         benchmark::DoNotOptimize(r);
     }
 }
@@ -194,45 +195,64 @@ void reg(const std::string& name, F f, bool sized = true) {
     if (sized) b->Apply(sizes);
 }
 
-template <object (*F)(const object&), class Tag>
-void unary_pair(const std::string& name, double lo, double hi, bool real_too = true) {
-    if (real_too) {
-        reg(name + "_real_lifted", [=](benchmark::State& st) { lifted_real<F>(st, lo, hi); });
-        reg(name + "_real_bare", [=](benchmark::State& st) { bare_real<Tag>(st, lo, hi); });
-    }
-    reg(name + "_complex_lifted", [=](benchmark::State& st) { lifted_complex<F>(st, lo, hi); });
-    reg(name + "_complex_bare", [=](benchmark::State& st) { bare_complex<Tag>(st, lo, hi); });
+// The entry of a built-in from the catalogue, or null while it does not exist yet.
+Unary unary_of(const char* name) {
+    const Tov::CatalogueEntry* e = Tov::find_builtin(name);
+    return e && e->kind == Tov::CatalogueEntry::Kind::Unary ? e->unary : nullptr;
+}
+Binary binary_of(const char* name) {
+    const Tov::CatalogueEntry* e = Tov::find_builtin(name);
+    return e && e->kind == Tov::CatalogueEntry::Kind::Binary ? e->binary : nullptr;
+}
+
+template <class Tag>
+void unary_pair(const char* name, double lo, double hi) {
+    Unary f = unary_of(name);
+    if (!f) return;
+    const std::string n = name;
+    reg(n + "_real_lifted", [=](benchmark::State& st) { lifted_real(st, f, lo, hi); });
+    reg(n + "_real_bare", [=](benchmark::State& st) { bare_real<Tag>(st, lo, hi); });
+    reg(n + "_complex_lifted", [=](benchmark::State& st) { lifted_complex(st, f, lo, hi); });
+    reg(n + "_complex_bare", [=](benchmark::State& st) { bare_complex<Tag>(st, lo, hi); });
+}
+template <class Tag>
+void binary_pair(const char* name) {
+    Binary f = binary_of(name);
+    if (!f) return;
+    const std::string n = name;
+    reg(n + "_real_lifted", [=](benchmark::State& st) { lifted_binary_real(st, f); });
+    reg(n + "_real_bare", [](benchmark::State& st) { bare_binary_real<Tag>(st); });
 }
 
 void register_all() {
     reg("copy", [](benchmark::State& st) { copy(st); });
-    unary_pair<Tov::Core::neg, Tov::TovNeg>("neg", -10, 10);
-    unary_pair<Tov::Core::re, Tov::TovRe>("re", -10, 10);
-    unary_pair<Tov::Core::abs, Tov::TovAbs>("abs", -10, 10);
-    reg("conjugate_real_lifted", [](benchmark::State& st) { lifted_real<Tov::Core::conjugate>(st, -10, 10); });
-    reg("neg_strided_lifted", [](benchmark::State& st) { lifted_strided<Tov::Core::neg>(st, -10, 10); });
+    unary_pair<Tov::TovNeg>("neg", -10, 10);
+    unary_pair<Tov::TovRe>("re", -10, 10);
+    unary_pair<Tov::TovAbs>("abs", -10, 10);
+    reg("conjugate_real_lifted", [](benchmark::State& st) { lifted_real(st, Tov::Core::conjugate, -10, 10); });
+    reg("neg_strided_lifted", [](benchmark::State& st) { lifted_strided(st, Tov::Core::neg, -10, 10); });
     reg("neg_strided_bare", [](benchmark::State& st) { bare_real<Tov::TovNeg>(st, -10, 10); });
-    reg("add_real_lifted", [](benchmark::State& st) { lifted_binary_real<Tov::Core::add>(st); });
-    reg("add_real_bare", [](benchmark::State& st) { bare_binary_real<Tov::TovAdd>(st); });
-    reg("sub_real_lifted", [](benchmark::State& st) { lifted_binary_real<Tov::Core::sub>(st); });
-    reg("sub_real_bare", [](benchmark::State& st) { bare_binary_real<Tov::TovSub>(st); });
+    binary_pair<Tov::TovAdd>("add");
+    binary_pair<Tov::TovSub>("sub");
 #if defined(TOV_HAVE_EXP)
-    unary_pair<Tov::Core::exp, Tov::TovExp>("exp", -5, 5);
+    unary_pair<Tov::TovExp>("exp", -5, 5);
 #endif
 #if defined(TOV_HAVE_CIRCULAR)
-    unary_pair<Tov::Core::sin, Tov::TovSin>("sin", -3, 3);
+    unary_pair<Tov::TovSin>("sin", -3, 3);
     reg("sin_scalar_entry", [](benchmark::State& st) { scalar_entry<Tov::Core::sin>(st); }, false);
     reg("sin_scalar_kernel", [](benchmark::State& st) { scalar_kernel<Tov::zusin>(st); }, false);
 #endif
 #if defined(TOV_HAVE_ERF)
-    unary_pair<Tov::Core::erf, Tov::TovErf>("erf", -4, 4);
-    unary_pair<Tov::Core::erfc, Tov::TovErfc>("erfc", -4, 4);
-    unary_pair<Tov::Core::cnorm, Tov::TovCnorm>("cnorm", -4, 4);
+    unary_pair<Tov::TovErf>("erf", -4, 4);
+    unary_pair<Tov::TovErfc>("erfc", -4, 4);
+    unary_pair<Tov::TovCnorm>("cnorm", -4, 4);
 #endif
     reg("abs_scalar_entry", [](benchmark::State& st) { scalar_entry<Tov::Core::abs>(st); }, false);
     reg("abs_scalar_kernel", [](benchmark::State& st) { scalar_kernel<Tov::zuabs>(st); }, false);
-    reg("add_scalar_entry", [](benchmark::State& st) { scalar_add_entry(st); }, false);
-    reg("add_scalar_kernel", [](benchmark::State& st) { scalar_add_kernel(st); }, false);
+    if (binary_of("add")) {
+        reg("add_scalar_entry", [](benchmark::State& st) { scalar_add_entry(st); }, false);
+        reg("add_scalar_kernel", [](benchmark::State& st) { scalar_add_kernel(st); }, false);
+    }
 }
 
 }  // namespace
