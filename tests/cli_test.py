@@ -171,14 +171,22 @@ class Batch(unittest.TestCase):
 class Repl(unittest.TestCase):
     def setUp(self):
         self.home = tempfile.TemporaryDirectory()
-        env = dict(os.environ, HOME=self.home.name, TERM="dumb")
+        self.start(TERM="dumb")
+
+    def start(self, **env_changes):
+        env = dict(os.environ, HOME=self.home.name)
         env.pop("NO_COLOR", None)
+        env.update(env_changes)
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             os.execve(TOV, [TOV], env)
         self.buf = b""
 
     def tearDown(self):
+        self.stop()
+        self.home.cleanup()
+
+    def stop(self):
         try:
             os.kill(self.pid, 9)
         except ProcessLookupError:
@@ -188,7 +196,6 @@ class Repl(unittest.TestCase):
         except ChildProcessError:
             pass
         os.close(self.fd)
-        self.home.cleanup()
 
     def expect(self, text, timeout=10.0):
         """Reads until `text` has appeared; returns everything up to and including it."""
@@ -252,6 +259,24 @@ class Repl(unittest.TestCase):
         self.assertEqual(os.waitstatus_to_exitcode(status), 0)
         with open(os.path.join(self.home.name, ".tov_history")) as f:
             self.assertIn("abs(x)", f.read().splitlines())
+
+    def test_colour_only_where_wanted(self):
+        # TERM=dumb (setUp): plain text.
+        self.expect("tov> ")
+        self.send("abs([1, 2; 3, 4])")
+        seen = self.expect("tov> ")
+        self.assertIn("error: must be vector (argument 1)", seen)
+        self.assertNotIn("\x1b[31m", seen)
+        self.stop()
+        for env, coloured in (({"TERM": "xterm"}, True), ({"TERM": "xterm", "NO_COLOR": "1"}, False)):
+            with self.subTest(env=env):
+                self.start(**env)
+                self.expect("tov> ")
+                self.send("abs([1, 2; 3, 4])")
+                seen = self.expect("(argument 1)")
+                self.assertEqual("\x1b[31merror: must be vector" in seen, coloured)
+                self.stop()
+        self.start(TERM="dumb")
 
     def test_end_of_input_leaves(self):
         self.expect("tov> ")
