@@ -174,7 +174,9 @@ class Repl(unittest.TestCase):
         self.start(TERM="dumb")
 
     def start(self, **env_changes):
-        env = dict(os.environ, HOME=self.home.name)
+        env = dict(os.environ, HOME=self.home.name, LANG="C.UTF-8")
+        env.pop("LC_ALL", None)
+        env.pop("LC_CTYPE", None)
         env.pop("NO_COLOR", None)
         env.update(env_changes)
         self.pid, self.fd = pty.fork()
@@ -252,6 +254,9 @@ class Repl(unittest.TestCase):
         self.send("\x10")
         self.expect("error: must be vector (argument 1)")
         self.expect("tov> ")
+        # Non-ASCII text survives line editing.
+        self.send('"\u00e9\u20ac\U0001F600"')
+        self.expect('"\u00e9\u20ac\U0001F600"\r\n"\u00e9\u20ac\U0001F600"\r\n')
         self.send("nested(")
         self.expect("error: unexpected end of line at column 8")
         self.send(":quit")
