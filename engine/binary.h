@@ -2,6 +2,8 @@
 // scalar and matrix arguments, keeping the built-in's operand order.
 #pragma once
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/errors.h"
@@ -54,14 +56,21 @@ Kra::MatVal NcVectorizeRealVReal(const Kra::MatVal& a, const Kra::num_val& bn) {
     double* __restrict dr = re.get();
     double* __restrict di = im.get();
     detail::for_runs(w, [&](std::size_t d, std::size_t s, std::size_t count) {
+        const double* __restrict in = src + s;
+        double* __restrict yr = dr + d;
+        double* __restrict yi = di + d;
+        std::uint64_t any = 0;
         for (std::size_t k = 0; k < count; ++k) {
             Kra::num_val r;
-            Tag::op(r, Kra::num_val(src[s + k], 0.0), bn);
-            dr[d + k] = r.rp;
-            const bool nz = r.ip != 0.0;
-            di[d + k] = nz ? r.ip : 0.0;
-            used |= nz;
+            Tag::op(r, Kra::num_val(in[k], 0.0), bn);
+            yr[k] = r.rp;
+            // Adding +0 turns a -0 into +0 and leaves every other value as it is, so
+            // the stored part is +0 exactly when the answer's imaginary part equals 0.
+            const double v = r.ip + 0.0;
+            yi[k] = v;
+            any |= std::bit_cast<std::uint64_t>(v);
         }
+        used |= any != 0;
     });
     return detail::make_result(std::move(re), used ? std::move(im) : nullptr, w);
 }
@@ -75,11 +84,14 @@ Kra::MatVal VectorizeRealVCplx(const Kra::MatVal& a, const Kra::num_val& b) {
     double* __restrict dr = re.get();
     double* __restrict di = im.get();
     detail::for_runs(w, [&](std::size_t d, std::size_t s, std::size_t count) {
+        const double* __restrict in = src + s;
+        double* __restrict yr = dr + d;
+        double* __restrict yi = di + d;
         for (std::size_t k = 0; k < count; ++k) {
             Kra::num_val r;
-            Op::op(r, Kra::num_val(src[s + k], 0.0), b);
-            dr[d + k] = r.rp;
-            di[d + k] = r.ip;
+            Op::op(r, Kra::num_val(in[k], 0.0), b);
+            yr[k] = r.rp;
+            yi[k] = r.ip;
         }
     });
     return detail::make_result(std::move(re), std::move(im), w);
@@ -95,11 +107,15 @@ Kra::MatVal VectorizeCplxVCplx(const Kra::MatVal& a, const Kra::num_val& b) {
     double* __restrict dr = re.get();
     double* __restrict di = im.get();
     detail::for_runs(w, [&](std::size_t d, std::size_t s, std::size_t count) {
+        const double* __restrict xr = sr + s;
+        const double* __restrict xi = si + s;
+        double* __restrict yr = dr + d;
+        double* __restrict yi = di + d;
         for (std::size_t k = 0; k < count; ++k) {
             Kra::num_val r;
-            Op::op(r, Kra::num_val(sr[s + k], si[s + k]), b);
-            dr[d + k] = r.rp;
-            di[d + k] = r.ip;
+            Op::op(r, Kra::num_val(xr[k], xi[k]), b);
+            yr[k] = r.rp;
+            yi[k] = r.ip;
         }
     });
     return detail::make_result(std::move(re), std::move(im), w);
@@ -164,12 +180,17 @@ Kra::MatVal vectorize_mixed(const Kra::MatVal& a, const Kra::MatVal& b) {
     double* __restrict dr = re.get();
     double* __restrict di = im.get();
     for_runs2(wa, wb, [&](std::size_t d, std::size_t sa, std::size_t sb, std::size_t count) {
+        const double* __restrict xr = ar + sa;
+        const double* __restrict xi = AComplex ? ai + sa : nullptr;
+        const double* __restrict zr = br + sb;
+        const double* __restrict zi = BComplex ? bi + sb : nullptr;
+        double* __restrict yr = dr + d;
+        double* __restrict yi = di + d;
         for (std::size_t k = 0; k < count; ++k) {
             Kra::num_val r;
-            Op::op(r, Kra::num_val(ar[sa + k], AComplex ? ai[sa + k] : 0.0),
-                   Kra::num_val(br[sb + k], BComplex ? bi[sb + k] : 0.0));
-            dr[d + k] = r.rp;
-            di[d + k] = r.ip;
+            Op::op(r, Kra::num_val(xr[k], AComplex ? xi[k] : 0.0), Kra::num_val(zr[k], BComplex ? zi[k] : 0.0));
+            yr[k] = r.rp;
+            yi[k] = r.ip;
         }
     });
     return make_result(std::move(re), std::move(im), wa);

@@ -2,6 +2,8 @@
 // element by element in column-major order, to a matrix (opM).
 #pragma once
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/errors.h"
@@ -43,6 +45,12 @@ inline void for_runs(const Walk& w, F&& f) {
 
 }  // namespace detail
 
+// A tag may also offer real_block(in, out, count), giving out[k] = real(in[k]) bit for
+// bit for a whole run at once (for kernels that gain from evaluating several elements
+// side by side); the real loop then hands it each run.
+template <class Tag>
+concept HasRealBlock = requires(const double* in, double* out, std::size_t n) { Tag::real_block(in, out, n); };
+
 // Real source, policy Rr: the tag's real function of each element.
 template <class Tag>
 Kra::MatVal VectorizeRealWithRealOp(const Kra::MatVal& x) {
@@ -53,7 +61,8 @@ Kra::MatVal VectorizeRealWithRealOp(const Kra::MatVal& x) {
     detail::for_runs(w, [&](std::size_t d, std::size_t s, std::size_t count) {
         const double* __restrict in = src + s;
         double* __restrict out = dst + d;
-        for (std::size_t k = 0; k < count; ++k) out[k] = Tag::real(in[k]);
+        if constexpr (HasRealBlock<Tag>) Tag::real_block(in, out, count);
+        else for (std::size_t k = 0; k < count; ++k) out[k] = Tag::real(in[k]);
     });
     return detail::make_result(std::move(re), nullptr, w);
 }
@@ -66,10 +75,12 @@ Kra::MatVal VectorizeRealOp(const Kra::MatVal& x) {
     const double* __restrict src = x.m_rarr();
     double* __restrict dst = re.get();
     detail::for_runs(w, [&](std::size_t d, std::size_t s, std::size_t count) {
+        const double* __restrict in = src + s;
+        double* __restrict out = dst + d;
         for (std::size_t k = 0; k < count; ++k) {
             Kra::num_val r;
-            Tag::op(r, Kra::num_val(src[s + k], 0.0));
-            dst[d + k] = r.rp;
+            Tag::op(r, Kra::num_val(in[k], 0.0));
+            out[k] = r.rp;
         }
     });
     return detail::make_result(std::move(re), nullptr, w);
@@ -114,16 +125,22 @@ Kra::MatVal VectorizeCplxOp(const Kra::MatVal& x) {
     double* __restrict di = im.get();
     bool complex = false;
     detail::for_runs(w, [&](std::size_t d, std::size_t s, std::size_t count) {
-        bool any = false;
+        const double* __restrict xr = sr + s;
+        const double* __restrict xi = si + s;
+        double* __restrict yr = dr + d;
+        double* __restrict yi = di + d;
+        std::uint64_t any = 0;
         for (std::size_t k = 0; k < count; ++k) {
             Kra::num_val r;
-            Op::op(r, Kra::num_val(sr[s + k], si[s + k]));
-            dr[d + k] = r.rp;
-            const bool nz = r.ip != 0.0;
-            di[d + k] = nz ? r.ip : 0.0;
-            any |= nz;
+            Op::op(r, Kra::num_val(xr[k], xi[k]));
+            yr[k] = r.rp;
+            // Adding +0 turns a -0 into +0 and leaves every other value as it is, so
+            // the stored part is +0 exactly when the answer's imaginary part equals 0.
+            const double v = r.ip + 0.0;
+            yi[k] = v;
+            any |= std::bit_cast<std::uint64_t>(v);
         }
-        complex |= any;
+        complex |= any != 0;
     });
     return detail::make_result(std::move(re), complex ? std::move(im) : nullptr, w);
 }

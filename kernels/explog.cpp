@@ -27,11 +27,13 @@ void zuexp(Kra::num_val& res, const Kra::num_val& a) {
 }
 
 void zulog(Kra::num_val& res, const Kra::num_val& a) {
-    zuabs(res, a);
-    const double m = res.rp;
+    const double x = a.rp, y = a.ip;
+    Kra::num_val mag;
+    zuabs(mag, a);
+    const double m = mag.rp;
     if (m == 0.0) Throw(Msg::Domain, 1);
     res.rp = std::log(m);
-    res.ip = zu_atan2(a.ip, a.rp);
+    res.ip = zu_atan2(y, x);
 }
 
 void zulogb(Kra::num_val& res, const Kra::num_val& a, const Kra::num_val& b) {

@@ -15,9 +15,10 @@ namespace Tov {
 double zu_atan2(double y, double x);
 
 void zuexp(Kra::num_val& res, const Kra::num_val& a);
-// res must not be a.
+// Natural logarithm; "domain error" (argument 1) for 0. Both parts of a are read
+// before res is written, so res may be a.
 void zulog(Kra::num_val& res, const Kra::num_val& a);
-// Logarithm of a to the base b. res must not be a.
+// Logarithm of a to the base b: the value's zero test comes before the base's tests.
 void zulogb(Kra::num_val& res, const Kra::num_val& a, const Kra::num_val& b);
 
 struct TovExp {

@@ -1,19 +1,219 @@
 #include "kernels/power.h"
 
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 #include "engine/constants.h"
+#include "engine/errors.h"
+#include "kernels/arith.h"
+#include "kernels/explog.h"
+#include "kernels/parts.h"
 
 namespace Tov {
+
+namespace {
+
+// Integer exponents of this magnitude or more are never converted to a 32-bit integer.
+constexpr double INT32_LIMIT = 2147483647.0;
+// 1 + 2^-52: the whole-number test of a real exponent on the complex-base path.
+constexpr double WHOLE_TEST = 1.0000000000000002;
+// 2^-52, added before the floor of the exponent modulo 4.
+constexpr double EPSILON = 2.220446049250313e-16;
+
+// The general path: exp(b * log(a)). The result is checked against MAX_REAL before it
+// is stored, so on an error res is left as it was.
+void general_power(Kra::num_val& res, const Kra::num_val& a, const Kra::num_val& b) {
+    Kra::num_val l, m, e;
+    zulog(l, a);
+    zumult(m, l, b);
+    zuexp(e, m);
+    if (e.rp > MAX_REAL || e.ip > MAX_REAL) Throw(Msg::Overflow, NoArg);
+    res = e;
+}
+
+}  // namespace
 
 int nonint(double v) {
     if (v > 2147483647.0) return 2;
     if (v < -2147483648.0) return 3;
+    // NaN is not an integer; it is classified here, before anything could convert it.
     if (std::isnan(v)) return 1;
     const double m = std::fabs(v);
     if (m > 0.0 && m < 1.0) return 1;
     const double f = v - std::floor(v + 0.1);
     return std::fabs(f) <= INT_TOL ? 0 : 1;
+}
+
+double fmod(double x, double y) {
+    const double r = std::remainder(x, y);
+    return r < 0.0 ? r + y : r;
+}
+
+void zupwr(Kra::num_val& res, const Kra::num_val& a, int b) {
+    // The base is copied before res is written, so res may be the base record.
+    Kra::num_val s = a;
+    res.rp = 1.0;
+    res.ip = 0.0;
+    if (b == 0) return;
+    const bool negative = b < 0;
+    unsigned int e = negative ? 0u - static_cast<unsigned int>(b) : static_cast<unsigned int>(b);
+    for (;;) {
+        if (e & 1u) {
+            const double t = res.rp * s.ip + res.ip * s.rp;
+            res.rp = res.rp * s.rp - res.ip * s.ip;
+            res.ip = t;
+        }
+        e >>= 1;
+        if (e == 0) break;
+        const double t = s.ip * s.rp * 2.0;
+        s.rp = s.rp * s.rp - s.ip * s.ip;
+        s.ip = t;
+    }
+    if (negative) {
+        const Kra::num_val p = res;
+        zudiv(res, Kra::num_val(1.0, 0.0), p);
+    }
+}
+
+void zupwr(Kra::num_val& res, const Kra::num_val& a, const Kra::num_val& b) {
+    // Copies of both operands: res may be either of them.
+    const Kra::num_val A = a, B = b;
+    const double x = A.rp, y = A.ip, c = B.rp, d = B.ip;
+
+    if (d != 0.0) {
+        general_power(res, A, B);
+        return;
+    }
+    if (y == 0.0) {
+        // Real base, real exponent.
+        const double n = std::floor(c);
+        if (n == c && (std::fabs(n) < MAX_INT_POWER || (x < 0.0 && std::fabs(n) < INT32_LIMIT))) {
+            // |n| < 2^31 - 1 here, so the conversion is exact. An overflow of the
+            // product is an IEEE infinity (0 through the reciprocal), never a trap.
+            const double p = IntPwr<double>(x, static_cast<int>(n));
+            res.rp = p;
+            res.ip = 0.0;
+            return;
+        }
+        if (x > 0.0) {
+            res.rp = std::pow(x, c);
+            res.ip = 0.0;
+            return;
+        }
+        if (x == 0.0) {
+            if (c > 0.0) {
+                res.rp = 0.0;
+            } else if (c == 0.0) {
+                res.rp = 1.0;
+            } else {
+                Throw(Msg::Singularity, NoArg);  // c < 0, or NaN
+            }
+            res.ip = 0.0;
+            return;
+        }
+        // x < 0 (or NaN) with an exponent the integer path did not take.
+    }
+
+    // Real exponent with a complex base, or a negative base the integer path did not take.
+    if (c == 2.0) {
+        zumult(res, A, A);
+        return;
+    }
+    if (c == 1.0) {
+        res = A;
+        return;
+    }
+    // Passes for whole 0 <= c < 3 * 2^50 only; a negative whole c lands just below itself.
+    const double n = std::floor(c * WHOLE_TEST);
+    if (n != c) {
+        general_power(res, A, B);
+        return;
+    }
+    if (y == 0.0) {
+        // A negative real base with a whole exponent of magnitude 2^31 - 1 or more.
+        res.rp = std::pow(x, c);
+        res.ip = 0.0;
+        return;
+    }
+    if (x == 0.0) {
+        // Purely imaginary base iy: (iy)^n = y^n * i^n. An infinite exponent has no
+        // quarter turn (its remainder modulo 4 is NaN) and takes the general path.
+        if (std::isinf(c)) {
+            general_power(res, A, B);
+            return;
+        }
+        const double p = std::pow(y, c);
+        const double k = std::floor(Tov::fmod(n, 4.0) + EPSILON);
+        if (k == 0.0) {
+            res.rp = p;
+            res.ip = 0.0;
+        } else if (k == 1.0) {
+            res.rp = 0.0;
+            res.ip = p;
+        } else if (k == 2.0) {
+            res.rp = -p;
+            res.ip = 0.0;
+        } else {
+            res.rp = 0.0;
+            res.ip = -p;
+        }
+        return;
+    }
+    if (std::fabs(c) >= INT32_LIMIT) {
+        general_power(res, A, B);
+        return;
+    }
+    zupwr(res, A, static_cast<int>(c));
+}
+
+void zusqrt(Kra::num_val& res, const Kra::num_val& a) {
+    const double x = a.rp, y = a.ip;
+    if (y == 0.0) {
+        if (x < 0.0) {
+            res.rp = 0.0;
+            res.ip = std::sqrt(-x);
+        } else {
+            res.rp = std::sqrt(x);
+            res.ip = 0.0;
+        }
+        return;
+    }
+    if (x == 0.0) {
+        const double s = std::sqrt(std::fabs(y) * 0.5);
+        res.rp = s;
+        res.ip = y < 0.0 ? -s : s;
+        return;
+    }
+    // The half-angle is taken in the first quadrant; the swap and the sign flip put the
+    // root back in the right half-plane with the sign of y.
+    Kra::num_val mag;
+    zuabs(mag, a);
+    const double m = std::sqrt(mag.rp);
+    const double theta = zu_atan2(std::fabs(y), std::fabs(x)) * 0.5;
+    double re = m * std::cos(theta);
+    double im = m * std::sin(theta);
+    if (x < 0.0) std::swap(re, im);
+    if (y < 0.0) im = -im;
+    res.rp = re;
+    res.ip = im;
+}
+
+void zunthroot(Kra::num_val& result, const Kra::num_val& base, const Kra::num_val& N) {
+    const double n = N.rp;
+    if (n <= 0.0) Throw(Msg::PositiveInteger, 2);
+    if (nonint(n) != 0) Throw(Msg::PositiveInteger, 2);
+    if (N.ip != 0.0) Throw(Msg::PositiveInteger, 2);
+    // 0 < n <= 2^31 - 1 here, so truncation fits 32 bits. The parity is that of the
+    // truncated n: an n accepted just below a whole number counts as the one below it.
+    const std::int32_t k = static_cast<std::int32_t>(n);
+    const Kra::num_val b = base;
+    if ((k & 1) != 0 && b.ip == 0.0 && b.rp < 0.0) {
+        result.rp = -std::pow(-b.rp, 1.0 / n);
+        result.ip = 0.0;
+        return;
+    }
+    zupwr(result, b, Kra::num_val(1.0 / n, 0.0));
 }
 
 }  // namespace Tov

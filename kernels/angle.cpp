@@ -1,0 +1,50 @@
+#include "kernels/angle.h"
+
+#include <cmath>
+
+#include "engine/constants.h"
+#include "engine/errors.h"
+
+namespace Tov {
+
+namespace {
+
+// Both coordinates must be real; a NaN imaginary part counts as nonzero.
+void check_point(const Kra::num_val& a, const Kra::num_val& b) {
+    if (a.ip != 0.0) Throw(Msg::MustBeReal, 1);
+    if (b.ip != 0.0) Throw(Msg::MustBeReal, 2);
+    if (a.rp == 0.0 && b.rp == 0.0) Throw(Msg::Domain, NoArg);
+}
+
+}  // namespace
+
+void zuatan2(Kra::num_val& r, const Kra::num_val& a, const Kra::num_val& b) {
+    check_point(a, b);
+    r.rp = zu_atan2(b.rp, a.rp);
+    r.ip = 0.0;
+}
+
+double zuangle(double a, double b) {
+    const double x = a, y = b;
+    if (x == 0.0) return y > 0.0 ? HALF_PI : -HALF_PI + _2PI;
+    if (y == 0.0) return x > 0.0 ? 0.0 : PI;
+    const double t = std::atan2(y, x);
+    return t < 0.0 ? t + _2PI : t;
+}
+
+void zuangle(Kra::num_val& r, const Kra::num_val& a, const Kra::num_val& b) {
+    check_point(a, b);
+    r.rp = zuangle(a.rp, b.rp);
+    r.ip = 0.0;
+}
+
+void zuarg(Kra::num_val& r, const Kra::num_val& a) {
+    const double x = a.rp, y = a.ip;
+    if (x == 0.0 && y == 0.0) Throw(Msg::Nonzero, 1);
+    if (x == 0.0) r.rp = y > 0.0 ? HALF_PI : -HALF_PI;
+    else if (y == 0.0) r.rp = x > 0.0 ? 0.0 : PI;
+    else r.rp = std::atan2(y, x);
+    r.ip = 0.0;
+}
+
+}  // namespace Tov

@@ -1,0 +1,249 @@
+#include "kernels/inverse_circular.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "engine/errors.h"
+#include "kernels/arith.h"
+#include "kernels/explog.h"
+
+namespace Tov {
+
+namespace {
+
+constexpr double EPS = 2.220446049250313e-16;
+
+// Written so that NaN and both infinities are not finite.
+inline bool finite(double v) { return -DBL_MAX <= v && v <= DBL_MAX; }
+// Sign of a nonzero, non-NaN v.
+inline double sgn(double v) { return v > 0.0 ? 1.0 : -1.0; }
+
+}  // namespace
+
+double csgn(double a, double b) {
+    if (a == 0.0) return (b < 0.0 || std::isnan(b)) ? -1.0 : 1.0;
+    return (a < 0.0 || std::isnan(a)) ? -1.0 : 1.0;
+}
+
+AsinParts asin_parts(double X, double Y) {
+    AsinParts p;
+    if (X > 1e10 || Y > 1e10) {
+        // Far from the branch points the angle and ln(2|z|) are right to O(|z|^-2).
+        p.ra = std::atan2(X, Y);
+        p.rc = std::atan2(Y, X);
+        p.im = std::log(std::hypot(X * 0.5, Y * 0.5)) + LOG_2 * 2.0;
+        return p;
+    }
+    const double xp1 = X + 1.0, xm1 = X - 1.0;
+    const double r = std::hypot(xp1, Y), s = std::hypot(xm1, Y);
+    const double A = (r + s) * 0.5;
+    const double B = X / A;
+    const double yy = Y * Y;
+    // Real parts: asin B directly while B is well away from 1; nearer 1 the angle is
+    // taken from X and D = sqrt(A*A - X*X), formed from differences that are exact.
+    if (B <= 0.6417) {
+        p.ra = std::asin(B);
+        p.rc = std::acos(B);
+    } else {
+        double D;
+        if (X <= 1.0) {
+            D = std::sqrt(0.5 * (A + X) * (yy / (r + xp1) + (s + (1.0 - X))));
+        } else {
+            const double apx = A + X;
+            D = Y * std::sqrt(0.5 * (apx / (r + xp1) + apx / (s + xm1)));
+        }
+        p.ra = std::atan(X / D);  // D = 0 gives pi/2
+        p.rc = std::atan(D / X);
+    }
+    // Imaginary part: ln(A + sqrt(A*A - 1)) with A - 1 formed without cancellation
+    // while A is small.
+    if (A <= 1.5) {
+        double Am1;
+        if (X < 1.0) {
+            if (Y < EPS * (1.0 - X)) {
+                p.im = Y / std::sqrt((1.0 - X) * (1.0 + X));
+                return p;
+            }
+            Am1 = 0.5 * (yy / (r + xp1) + yy / (s + (1.0 - X)));
+        } else {
+            Am1 = 0.5 * (yy / (r + xp1) + (s + xm1));
+        }
+        p.im = std::log1p(Am1 + std::sqrt(Am1 * (A + 1.0)));
+    } else {
+        p.im = std::log(A + std::sqrt(A * A - 1.0));
+    }
+    return p;
+}
+
+void zuasin(Kra::num_val& r, const Kra::num_val& a) {
+    const double x = a.rp, y = a.ip;
+    const double ax = std::fabs(x), ay = std::fabs(y);
+
+    // Near the origin on the imaginary axis ln(sqrt(y*y + 1) + y) is only ln(1 + y)
+    // rounded; asinh keeps the small value.
+    if (x == 0.0 && 0.0 < ay && ay < 1.0) {
+        r.rp = 0.0;
+        r.ip = std::asinh(y);
+        return;
+    }
+    // Off the axes, finite: the cancellation-free core; R carries the sign of x and
+    // I the sign of y.
+    if (x != 0.0 && y != 0.0 && finite(x) && finite(y)) {
+        const AsinParts p = asin_parts(ax, ay);
+        r.rp = sgn(x) * p.ra;
+        r.ip = sgn(y) * p.im;
+        return;
+    }
+
+    r.rp = 0.0;
+    r.ip = 0.0;
+    if (x == 0.0 && y == 0.0) return;
+
+    if (y == 0.0) {
+        // Real axis: beyond +-1 the cuts, with a negative imaginary part on x > 1 and
+        // a positive one on x < -1. A NaN x matches no case and leaves 0 + 0i.
+        if (std::fabs(x) <= 1.0) {
+            r.rp = std::asin(x);
+        } else if (1.0 < x && x < 1e+153) {
+            r.rp = HALF_PI;
+            r.ip = -std::log(std::sqrt(x * x - 1.0) + x);
+        } else if (x >= 1e+153) {
+            r.rp = HALF_PI;
+            r.ip = -LOG_2 - std::log(x);
+        } else if (-1e+153 < x && x < -1.0) {
+            r.rp = -HALF_PI;
+            r.ip = std::log(std::sqrt(x * x - 1.0) - x);
+        } else if (x <= -1e+153) {
+            r.rp = -HALF_PI;
+            r.ip = std::log(-x) + LOG_2;
+        }
+        return;
+    }
+
+    if (x == 0.0) {
+        // Imaginary axis.
+        if (0.0 < y && y < 1e+153) r.ip = std::log(std::sqrt(y * y + 1.0) + y);
+        else if (y >= 1e+153) r.ip = std::log(y) + LOG_2;
+        else if (-1e+153 < y && y < 0.0) r.ip = -std::log(std::sqrt(y * y + 1.0) - y);
+        else r.ip = -std::log(-y) - LOG_2;
+        return;
+    }
+
+    // Off the axes with a NaN or infinite part. r1 = |z + 1|, r2 = |z - 1|.
+    double r1, r2, B, S;
+    if (!(ax > 1e7) && !(ay > 1e7)) {
+        r1 = std::sqrt((x + 1.0) * (x + 1.0) + y * y);
+        r2 = std::sqrt((x - 1.0) * (x - 1.0) + y * y);
+        B = r1 * 0.5 - r2 * 0.5;
+        S = r1 + r2;
+        const double T = S < 2.0 ? 2.0 : S;
+        r.ip = -((std::log(std::sqrt((T - 2.0) * (T + 2.0)) + T) - LOG_2) * csgn(-y, x));
+    } else {
+        // The parts are scaled by the larger magnitude so that no square overflows.
+        if (ax > ay) {
+            const double u = 1.0 / x;
+            const double p = (x + 1.0) * u, m = (x - 1.0) * u, q = u * y;
+            r1 = ax * std::sqrt(p * p + q * q);
+            r2 = ax * std::sqrt(m * m + q * q);
+        } else {
+            const double u = 1.0 / y;
+            const double p = (x + 1.0) * u, m = (x - 1.0) * u;
+            r1 = ay * std::sqrt(p * p + 1.0);
+            r2 = ay * std::sqrt(m * m + 1.0);
+        }
+        B = r1 * 0.5 - r2 * 0.5;
+        S = r1 + r2;
+        r.ip = -(std::log(S) * csgn(-y, x));
+    }
+    if (B == 0.0) B = (x * 2.0) / S;
+    if (B > 1.0) B = 1.0;
+    else if (B < -1.0) B = -1.0;
+    r.rp = std::asin(B);
+}
+
+void zuacos(Kra::num_val& r, const Kra::num_val& a) {
+    const double x = a.rp, y = a.ip;
+    if (x != 0.0 && y != 0.0 && finite(x) && finite(y)) {
+        // The real part is formed directly: HALF_PI - asin would cancel where acos is small.
+        const AsinParts p = asin_parts(std::fabs(x), std::fabs(y));
+        r.rp = x > 0.0 ? p.rc : PI - p.rc;
+        r.ip = -(sgn(y) * p.im);
+        return;
+    }
+    zuasin(r, a);
+    r.rp = HALF_PI - r.rp;
+    r.ip = -r.ip;
+}
+
+void zuatan(Kra::num_val& r, const Kra::num_val& a) {
+    const double x = a.rp, y = a.ip;
+    const double ay = std::fabs(y);
+    if (y == 0.0) {
+        r.rp = std::atan(x);
+        r.ip = 0.0;
+        return;
+    }
+    if (x == 0.0) {
+        // Imaginary axis: logarithmic poles at +-i, the cuts beyond them.
+        if (y == 1.0 || y == -1.0) Throw(Msg::Domain, NoArg);
+        if (y > 1.0) r.rp = HALF_PI;
+        else if (y < -1.0) r.rp = -HALF_PI;
+        else r.rp = 0.0;
+        if (0.0 < ay && ay < 0.5) {
+            // Near 0 the ratio (y + 1)/(1 - y) is 1 + O(y) and its logarithm cancels.
+            r.ip = std::atanh(y);
+        } else if (2.0 < ay && ay <= DBL_MAX) {
+            // Far out the ratio is 1 + 2/(|y| - 1), summed by log1p.
+            r.ip = sgn(y) * (0.5 * std::log1p(2.0 / (ay - 1.0)));
+        } else {
+            r.ip = 0.5 * std::log(std::fabs((y + 1.0) / (1.0 - y)));
+        }
+        return;
+    }
+    if (std::fabs(x) > 1e+76 || ay > 1e+76) {
+        r.rp = x > 0.0 ? HALF_PI : -HALF_PI;
+        r.ip = 0.0;
+        return;
+    }
+    const double q = x * x;
+    const double d = (1.0 - q) - y * y;
+    r.rp = 0.5 * zu_atan2(x * 2.0, d);
+    if (ay != 1.0 && !std::isnan(x) && !std::isnan(y)) {
+        // |z + i|^2 / |z - i|^2 = 1 + 4|y| / |z - i|^2: the logarithm by log1p.
+        const double t = 1.0 - ay;
+        r.ip = sgn(y) * (0.25 * std::log1p((4.0 * ay) / (t * t + q)));
+    } else {
+        const double w = std::sqrt(d * d + q * 4.0) / ((y + 1.0) * (y + 1.0) + q);
+        r.ip = -0.5 * std::log(w);
+    }
+}
+
+void TovAcot::op(Kra::num_val& r, const Kra::num_val& a) {
+    const double x = a.rp, y = a.ip;
+    if (x > 0.0 && finite(x) && finite(y) && x * x + y * y > 1.0) {
+        Kra::num_val w;
+        zudiv(w, Kra::num_val(1.0), a);
+        zuatan(r, w);
+        if (y == 0.0) r.ip = -0.0;  // the zero HALF_PI - atan x would give
+        return;
+    }
+    zuatan(r, a);
+    r.rp = HALF_PI - r.rp;
+    r.ip = -r.ip;
+}
+
+void zuasec(Kra::num_val& r, const Kra::num_val& a) {
+    if (a.rp == 0.0 && a.ip == 0.0) Throw(Msg::Singularity, NoArg);
+    Kra::num_val w;
+    zudiv(w, Kra::num_val(1.0), a);
+    zuacos(r, w);
+}
+
+void zuacsc(Kra::num_val& r, const Kra::num_val& a) {
+    if (a.rp == 0.0 && a.ip == 0.0) Throw(Msg::Singularity, NoArg);
+    Kra::num_val w;
+    zudiv(w, Kra::num_val(1.0), a);
+    zuasin(r, w);
+}
+
+}  // namespace Tov

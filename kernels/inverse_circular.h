@@ -1,0 +1,52 @@
+// Inverse circular functions: asin, acos, atan, acot, asec, acsc; the branch-cut sign
+// csgn and the shared arcsine core used by the inverse hyperbolic kernels too.
+#pragma once
+
+#include "engine/constants.h"
+#include "tov/host/values.h"
+
+namespace Tov {
+
+// Sign of a, with the tie at a = 0 (either sign of zero) broken by b: -1 when b < 0
+// or b is NaN, else +1. A NaN a gives -1. Never 0.
+double csgn(double a, double b);
+
+// Real parts of asin and acos and the magnitude of the imaginary part of
+// asin(X + iY), for finite X > 0 and Y > 0, each without cancellation.
+struct AsinParts {
+    double ra;  // Re asin, in [0, pi/2]
+    double rc;  // Re acos, in [0, pi/2]
+    double im;  // |Im asin| = ln(A + sqrt(A*A - 1)), A = (|z + 1| + |z - 1|) / 2
+};
+AsinParts asin_parts(double X, double Y);
+
+// r must not be a in any of these.
+void zuasin(Kra::num_val& r, const Kra::num_val& a);
+void zuacos(Kra::num_val& r, const Kra::num_val& a);
+void zuatan(Kra::num_val& r, const Kra::num_val& a);  // "domain error" at +-i
+void zuasec(Kra::num_val& r, const Kra::num_val& a);  // "singularity" at 0
+void zuacsc(Kra::num_val& r, const Kra::num_val& a);  // "singularity" at 0
+
+struct TovAsin {
+    static void op(Kra::num_val& r, const Kra::num_val& a) { zuasin(r, a); }
+};
+struct TovAcos {
+    static void op(Kra::num_val& r, const Kra::num_val& a) { zuacos(r, a); }
+};
+struct TovAtan {
+    static void op(Kra::num_val& r, const Kra::num_val& a) { zuatan(r, a); }
+};
+// The inverse cotangent has no kernel of its own: atan(1/z) where Re z > 0 and
+// |z| > 1 (HALF_PI - atan z would cancel there), HALF_PI - atan z elsewhere, so
+// real values lie in (0, pi). "domain error" at +-i.
+struct TovAcot {
+    static void op(Kra::num_val& r, const Kra::num_val& a);
+};
+struct TovAsec {
+    static void op(Kra::num_val& r, const Kra::num_val& a) { zuasec(r, a); }
+};
+struct TovAcsc {
+    static void op(Kra::num_val& r, const Kra::num_val& a) { zuacsc(r, a); }
+};
+
+}  // namespace Tov

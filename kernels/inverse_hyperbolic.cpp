@@ -1,0 +1,296 @@
+#include "kernels/inverse_hyperbolic.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "engine/constants.h"
+#include "engine/errors.h"
+#include "kernels/arith.h"
+#include "kernels/explog.h"
+#include "kernels/inverse_circular.h"
+
+namespace Tov {
+
+namespace {
+
+// Written so that NaN and both infinities are not finite.
+inline bool finite(double v) { return -DBL_MAX <= v && v <= DBL_MAX; }
+// Sign of a nonzero, non-NaN v.
+inline double sgn(double v) { return v > 0.0 ? 1.0 : -1.0; }
+
+}  // namespace
+
+void zuasinh(Kra::num_val& r, const Kra::num_val& a) {
+    const double x = a.rp, y = a.ip;
+    const double ax = std::fabs(x), ay = std::fabs(y);
+
+    // Small real arguments: ln(sqrt(x*x + 1) + x) would lose everything below 1 ulp of 1.
+    if (y == 0.0 && 0.0 < ax && ax < 1.0) {
+        r.rp = std::asinh(x);
+        r.ip = 0.0;
+        return;
+    }
+    // Off the axes, finite: asinh z = -i asin(iz), so the arcsine core with the parts
+    // exchanged; R carries the sign of x and I the sign of y.
+    if (x != 0.0 && y != 0.0 && finite(x) && finite(y)) {
+        const AsinParts p = asin_parts(ay, ax);
+        r.rp = sgn(x) * p.im;
+        r.ip = sgn(y) * p.ra;
+        return;
+    }
+
+    r.rp = 0.0;
+    r.ip = 0.0;
+    if (x == 0.0 && y == 0.0) return;
+
+    if (y == 0.0) {
+        if (ax > 1e+153) r.rp = x >= 0.0 ? std::log(x) + LOG_2 : -(std::log(-x) + LOG_2);
+        else if (x >= 0.0) r.rp = std::log(std::sqrt(x * x + 1.0) + x);
+        else r.rp = -std::log(std::sqrt(x * x + 1.0) - x);
+        return;
+    }
+
+    if (x == 0.0) {
+        // Imaginary axis: the cuts beyond +-i, where the real part follows the sign of y.
+        if (-1e+153 < y && y < -1.0) {
+            r.rp = -std::log(std::sqrt(y * y - 1.0) - y);
+            r.ip = -HALF_PI;
+        } else if (y <= -1e+153) {
+            r.rp = -std::log(-y) - LOG_2;
+            r.ip = -HALF_PI;
+        } else if (-1.0 <= y && y <= 1.0) {
+            r.ip = std::asin(y);
+        } else if (1.0 < y && y < 1e+153) {
+            r.rp = std::log(std::sqrt(y * y - 1.0) + y);
+            r.ip = HALF_PI;
+        } else {
+            r.rp = std::log(y) + LOG_2;
+            r.ip = HALF_PI;
+        }
+        return;
+    }
+
+    // Off the axes with a NaN or infinite part. r1 = |z + i|, r2 = |z - i|.
+    double r1, r2, h1, h2;
+    if (!(ax > 1e+153) && !(ay > 1e+153)) {
+        const double q = x * x;
+        r1 = std::sqrt(((y + 2.0) * y + q) + 1.0);
+        r2 = std::sqrt(((y * y + q) - y * 2.0) + 1.0);
+        h1 = r1 * 0.5;
+        h2 = r2 * 0.5;
+        double A = h1 + h2;
+        if (A < 1.0) A = 1.0;
+        r.rp = std::log(std::sqrt(A * A - 1.0) + A) * csgn(x, y);
+    } else {
+        if (ax > ay) {
+            const double u = 1.0 / x;
+            const double p = (y + 1.0) * u, m = (y - 1.0) * u;
+            r1 = ax * std::sqrt(p * p + 1.0);
+            r2 = ax * std::sqrt(m * m + 1.0);
+        } else {
+            const double u = 1.0 / y;
+            const double p = (y + 1.0) * u, m = (y - 1.0) * u, q = u * x;
+            r1 = ay * std::sqrt(p * p + q * q);
+            r2 = ay * std::sqrt(m * m + q * q);
+        }
+        h1 = r1 * 0.5;
+        h2 = r2 * 0.5;
+        r.rp = (std::log(h1 + h2) + LOG_2) * csgn(x, y);
+    }
+    double B = h1 - h2;
+    if (B == 0.0) B = (y * 2.0) / (r2 + r1);
+    if (B > 1.0) B = 1.0;
+    else if (B < -1.0) B = -1.0;
+    r.ip = std::asin(B);
+}
+
+void zuacosh(Kra::num_val& r, const Kra::num_val& a) {
+    const double x = a.rp, y = a.ip;
+    const double ax = std::fabs(x), ay = std::fabs(y);
+
+    // Near the origin on the imaginary axis sqrt(s*s - 1) and ln(t + s) both cancel.
+    if (x == 0.0 && 0.0 < ay && ay < 2.0) {
+        r.rp = std::asinh(ay);
+        r.ip = y > 0.0 ? HALF_PI : -HALF_PI;
+        return;
+    }
+    // Off the axes, finite: R = |Im asin| >= 0, I = Re acos with the sign of y.
+    if (x != 0.0 && y != 0.0 && finite(x) && finite(y)) {
+        const AsinParts p = asin_parts(ax, ay);
+        const double rcos = x > 0.0 ? p.rc : PI - p.rc;
+        r.rp = p.im;
+        r.ip = sgn(y) * rcos;
+        return;
+    }
+
+    if (y == 0.0) {
+        // Real axis: complex below 1, with +pi on the cut x < -1.
+        if (x < -1.0) {
+            r.rp = x > -1e+153 ? std::log(std::sqrt(x * x - 1.0) - x) : std::log(-x) + LOG_2;
+            r.ip = PI;
+        } else if (-1.0 <= x && x < 1.0) {
+            r.rp = 0.0;
+            r.ip = csgn(1.0 - x, 0.0) * std::acos(x);
+        } else {
+            r.rp = x < 1e+153 ? std::log(std::sqrt(x * x - 1.0) + x) : std::log(x) + LOG_2;
+            r.ip = 0.0;
+        }
+        return;
+    }
+
+    if (x == 0.0) {
+        if (y > 1e+153) {
+            r.rp = std::log(y) + LOG_2;
+            r.ip = HALF_PI;
+        } else if (y < -1e+153) {
+            r.rp = std::log(-y) + LOG_2;
+            r.ip = -HALF_PI;
+        } else {
+            const double s = std::sqrt(y * y + 1.0);
+            const double t = std::sqrt(s * s - 1.0);
+            const double g = csgn(y, 1.0);
+            r.rp = -(std::log(t + s) * csgn(-y, 0.0) * g);
+            r.ip = g * HALF_PI;
+        }
+        return;
+    }
+
+    // Off the axes with a NaN or infinite part. r1 = |z + 1|, r2 = |z - 1|.
+    double r1, r2, h1, h2;
+    if (!(ax > 1e+153) && !(ay > 1e+153)) {
+        r1 = std::sqrt((x + 1.0) * (x + 1.0) + y * y);
+        r2 = std::sqrt((x - 1.0) * (x - 1.0) + y * y);
+        h1 = r1 * 0.5;
+        h2 = r2 * 0.5;
+        double A = h1 + h2;
+        if (A < 1.0) A = 1.0;
+        r.rp = -(std::log(std::sqrt(A * A - 1.0) + A) * csgn(y, 1.0 - x) * csgn(-y, x));
+    } else {
+        if (ax > ay) {
+            const double u = 1.0 / x;
+            const double p = (x + 1.0) * u, m = (x - 1.0) * u, q = u * y;
+            r1 = ax * std::sqrt(p * p + q * q);
+            r2 = ax * std::sqrt(m * m + q * q);
+        } else {
+            const double u = 1.0 / y;
+            const double p = (x + 1.0) * u, m = (x - 1.0) * u;
+            r1 = ay * std::sqrt(p * p + 1.0);
+            r2 = ay * std::sqrt(m * m + 1.0);
+        }
+        h1 = r1 * 0.5;
+        h2 = r2 * 0.5;
+        r.rp = -((std::log(h1 + h2) + LOG_2) * csgn(y, 1.0 - x) * csgn(-y, x));
+    }
+    double B = h1 - h2;
+    if (B == 0.0) B = (x * 2.0) / (r2 + r1);
+    if (B > 1.0) B = 1.0;
+    else if (B < -1.0) B = -1.0;
+    const double c = std::acos(B);
+    r.ip = (y < 0.0 || std::isnan(y)) ? -c : c;
+}
+
+void zuatanh(Kra::num_val& r, const Kra::num_val& a) {
+    const double x = a.rp, y = a.ip;
+    const double ax = std::fabs(x), ay = std::fabs(y);
+
+    if (y == 0.0) {
+        if (-1e+153 < x && x < 1e+153) {
+            if (x == 1.0 || x == -1.0) Throw(Msg::Singularity, NoArg);
+            if (0.0 < ax && ax < 0.5) {
+                // ln|x + 1| - ln|x - 1| cancels near 0.
+                r.rp = std::atanh(x);
+                r.ip = 0.0;
+            } else if (ax > 2.0) {
+                // |x + 1| / |x - 1| = 1 + 2/(|x| - 1), summed by log1p.
+                r.rp = sgn(x) * (0.5 * std::log1p(2.0 / (ax - 1.0)));
+                r.ip = csgn(x, 0.0) * -HALF_PI;
+            } else {
+                r.rp = 0.5 * (std::log(std::fabs(x + 1.0)) - std::log(std::fabs(x - 1.0)));
+                r.ip = (x > 1.0 || x < -1.0) ? csgn(x, 0.0) * -HALF_PI : 0.0;
+            }
+        } else {
+            // Beyond the range of the logarithms, or NaN: the limit on the cuts.
+            r.rp = 0.0;
+            r.ip = x > 0.0 ? -HALF_PI : HALF_PI;
+        }
+        return;
+    }
+
+    if (x == 0.0) {
+        r.rp = 0.0;
+        r.ip = std::atan(y);
+        return;
+    }
+
+    if (!(ax > 1e+153) && !(ay > 1e+153)) {
+        if (ax != 1.0 && !std::isnan(x) && !std::isnan(y)) {
+            // |1 + z|^2 / |1 - z|^2 = 1 + 4x / |1 - z|^2, summed by log1p.
+            const double t = 1.0 - ax;
+            r.rp = sgn(x) * (0.25 * std::log1p((4.0 * ax) / (t * t + y * y)));
+        } else {
+            const double L = std::log((x + 1.0) * (x + 1.0) + y * y) - std::log((x - 1.0) * (x - 1.0) + y * y);
+            r.rp = 0.25 * L;
+        }
+    } else {
+        double L;
+        if (ax > ay) {
+            const double u = 1.0 / x;
+            const double p = u * (x + 1.0), m = (x - 1.0) * u, q = u * y;
+            L = std::log(p * p + q * q) - std::log(m * m + q * q);
+        } else {
+            const double u = 1.0 / y;
+            const double p = u * (x + 1.0), m = (x - 1.0) * u;
+            L = std::log(p * p + 1.0) - std::log(m * m + 1.0);
+        }
+        r.rp = 0.25 * L;
+    }
+    r.ip = 0.5 * (zu_atan2(y, 1.0 - x) + zu_atan2(y, x + 1.0));
+}
+
+void zuacoth(Kra::num_val& r, const Kra::num_val& a) {
+    const double x = a.rp, y = a.ip;
+    if (y != 0.0 && finite(x) && finite(y) && x * x + y * y > 4.0) {
+        // Away from the real axis and from +-1: acoth z = atanh(1/z), whose value
+        // (about 1/z) the quotient (z + 1)/(z - 1) would round away.
+        Kra::num_val w;
+        zudiv(w, Kra::num_val(1.0), a);
+        zuatanh(r, w);
+        return;
+    }
+    if (y == 0.0 && std::fabs(x) > 1.0) {
+        zuatanh(r, Kra::num_val(1.0 / x, 0.0));
+        return;
+    }
+    if ((x == 0.0 && std::fabs(y) > 1e+153) || std::fabs(x) > 1e+153 || std::fabs(y) > 1e+153) {
+        r.rp = 0.0;
+        r.ip = 0.0;
+        return;
+    }
+    if (y == 0.0 && (x == 1.0 || x == -1.0)) Throw(Msg::Singularity, NoArg);
+    // W = (z + 1) / (z - 1), then half its logarithm.
+    const double pre = x + 1.0, pim = y;
+    const double mre = x - 1.0, mim = y;
+    const double D = mre * mre + mim * mim;
+    if (D == 0.0) Throw(Msg::Singularity, NoArg);
+    const double q = 1.0 / D;
+    const Kra::num_val W(q * (pre * mre + pim * mim), q * (mre * pim - pre * mim));
+    zulog(r, W);
+    r.rp = 0.5 * r.rp;
+    r.ip = 0.5 * r.ip;
+}
+
+void zuasech(Kra::num_val& r, const Kra::num_val& a) {
+    if (a.rp == 0.0 && a.ip == 0.0) Throw(Msg::Singularity, NoArg);
+    Kra::num_val w;
+    zudiv(w, Kra::num_val(1.0), a);
+    zuacosh(r, w);
+}
+
+void zuacsch(Kra::num_val& r, const Kra::num_val& a) {
+    if (a.rp == 0.0 && a.ip == 0.0) Throw(Msg::Singularity, NoArg);
+    Kra::num_val w;
+    zudiv(w, Kra::num_val(1.0), a);
+    zuasinh(r, w);
+}
+
+}  // namespace Tov
