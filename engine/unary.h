@@ -45,6 +45,12 @@ inline void for_runs(const Walk& w, F&& f) {
 
 }  // namespace detail
 
+// A tag may also offer real_block(in, out, count), giving out[k] = real(in[k]) bit for
+// bit for a whole run at once (for kernels that gain from evaluating several elements
+// side by side); the real loop then hands it each run.
+template <class Tag>
+concept HasRealBlock = requires(const double* in, double* out, std::size_t n) { Tag::real_block(in, out, n); };
+
 // Real source, policy Rr: the tag's real function of each element.
 template <class Tag>
 Kra::MatVal VectorizeRealWithRealOp(const Kra::MatVal& x) {
@@ -55,7 +61,8 @@ Kra::MatVal VectorizeRealWithRealOp(const Kra::MatVal& x) {
     detail::for_runs(w, [&](std::size_t d, std::size_t s, std::size_t count) {
         const double* __restrict in = src + s;
         double* __restrict out = dst + d;
-        for (std::size_t k = 0; k < count; ++k) out[k] = Tag::real(in[k]);
+        if constexpr (HasRealBlock<Tag>) Tag::real_block(in, out, count);
+        else for (std::size_t k = 0; k < count; ++k) out[k] = Tag::real(in[k]);
     });
     return detail::make_result(std::move(re), nullptr, w);
 }

@@ -41,6 +41,7 @@ TEST(Exp, ScalarValuesAndLimits) {
     expect_scalar(Core::exp(num(0, 1e12)), 0.7914463018528902, -0.6112387023768895, "exp(1e12 i)");
     expect_scalar(Core::exp(num(1, kNaN)), kNaN, kNaN, "a NaN imaginary part passes the limit");
     expect_scalar(Core::exp(num(-kInf, 1)), 0, 0, "exp(-inf + i)");
+    expect_scalar(Core::exp(num(1, -0.0)), 2.718281828459045, 0, "a -0 imaginary part is zero: +0 comes back");
 
     EXPECT_RAISES(Core::exp(num(709.79)), "overflow", kNoArg);
     EXPECT_RAISES(Core::exp(num(0, 1.5e12)), "significance lost", kNoArg);

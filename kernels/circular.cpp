@@ -1,0 +1,295 @@
+#include "kernels/circular.h"
+
+#include <cstdint>
+
+#include "kernels/arith.h"
+#include "kernels/parts.h"
+
+namespace Tov {
+
+namespace {
+
+// The largest double whose cosh (and sinh) is finite; beyond it cosh y is formed as
+// e * (e / 2) with e = exp(|y| / 2) so that a small factor can come in between.
+constexpr double COSH_LIMIT = 0x1.633ce8fb9f87dp+9;
+static_assert(COSH_LIMIT == 710.4758600739439);
+
+// Below this in both parts the squares of the parts underflow.
+constexpr double TINY = 0x1.016e0ebac2efap-511;
+static_assert(TINY == 1.5e-154);
+
+// Beyond this |y| the squares sinh^2 y and cosh 2y overflow; there the reciprocal
+// forms in e^-|y| are exact to far below one rounding.
+constexpr double LARGE_IM = 354.5;
+
+void raise_significance() { Throw(Msg::Significance, NoArg); }
+
+}  // namespace
+
+void tiny_reciprocal(Kra::num_val& r, double x, double y) {
+    constexpr double P = 0x1p600;  // scaling by a power of two is exact here
+    const double xs = x * P;
+    const double ys = y * P;
+    const double D = xs * xs + ys * ys;
+    const double q = 1.0 / D;
+    r.rp = (xs * q) * P;
+    r.ip = -((ys * q) * P);
+}
+
+void zusin(Kra::num_val& r, const Kra::num_val& a) {
+    const double x = a.rp, y = a.ip;
+    if (std::fabs(x) > SIGNIFICANCE_LIMIT) raise_significance();
+    if (y == 0.0) {
+        r.rp = std::sin(x);
+        r.ip = 0.0;
+    } else if (x == 0.0) {
+        r.rp = 0.0;
+        r.ip = std::sinh(y);
+    } else if (std::fabs(y) > COSH_LIMIT) {
+        // cosh y overflows while sin x * cosh y may not: apply the small factor
+        // between the two halves of e^|y| / 2.
+        const double e = std::exp(std::fabs(y) * 0.5);
+        const double g = e * 0.5;
+        r.rp = std::sin(x) * e * g;
+        r.ip = std::cos(x) * e * std::copysign(g, y);
+    } else {
+        r.rp = std::sin(x) * std::cosh(y);
+        r.ip = std::cos(x) * std::sinh(y);
+    }
+}
+
+void zucos(Kra::num_val& r, const Kra::num_val& a) {
+    const double x = a.rp, y = a.ip;
+    if (std::fabs(x) > SIGNIFICANCE_LIMIT) raise_significance();
+    if (y == 0.0) {
+        r.rp = std::cos(x);
+        r.ip = 0.0;
+    } else if (x == 0.0) {
+        r.rp = std::cosh(y);
+        r.ip = 0.0;
+    } else if (std::fabs(y) > COSH_LIMIT) {
+        const double e = std::exp(std::fabs(y) * 0.5);
+        const double g = e * 0.5;
+        r.rp = std::cos(x) * e * g;
+        r.ip = -(std::sin(x) * e * std::copysign(g, y));
+    } else {
+        r.rp = std::cos(x) * std::cosh(y);
+        r.ip = -(std::sin(x) * std::sinh(y));
+    }
+}
+
+void zutan(Kra::num_val& r, const Kra::num_val& a) {
+    const double x = a.rp, y = a.ip;
+    if (x != 0.0 && std::fabs(x) > SIGNIFICANCE_LIMIT) raise_significance();
+    if (y == 0.0) {
+        if (std::cos(x) == 0.0) Throw(Msg::Singularity, NoArg);
+        r.rp = std::tan(x);
+        r.ip = 0.0;
+    } else if (std::fabs(y) > 25.0) {
+        // tanh of 2|y| > 50 is 1 in doubles: the value is +-i whatever x is.
+        r.rp = 0.0;
+        r.ip = y > 0.0 ? 1.0 : -1.0;
+    } else if (x == 0.0) {
+        r.rp = 0.0;
+        r.ip = std::tanh(y);
+    } else {
+        const double x2 = x * 2.0;
+        const double y2 = y * 2.0;
+        double d = std::cos(x2) + std::cosh(y2);
+        if (d < 0.5) {
+            // Near a pole cos 2x + cosh 2y cancels; 2(cos^2 x + sinh^2 y) does not.
+            const double c = std::cos(x);
+            const double s = std::sinh(y);
+            d = (c * c + s * s) * 2.0;
+        }
+        const double q = 1.0 / d;
+        r.rp = std::sin(x2) * q;
+        r.ip = std::sinh(y2) * q;
+    }
+}
+
+double zucot(double x) {
+    if (x == 0.0) Throw(Msg::Singularity, NoArg);
+    const double x0 = x;
+    double sign = 1.0;
+    if (x < 0.0) {
+        x = -x;
+        sign = -1.0;
+    }
+    if (x > 1073741824.0) return 1.0 / std::tan(x0);
+
+    // Octant of x: k = floor(x / (pi/4)), reduced modulo 8 to j. A NaN has no octant;
+    // it takes octant 0 and stays NaN through the rest.
+    double k = std::floor(x * 1.2732395447351628);
+    const double jd = k - 8.0 * std::floor(k * 0.125);
+    std::int32_t j = jd == jd ? static_cast<std::int32_t>(jd) : 0;
+    if ((j & 1) != 0) {
+        j += 1;
+        k += 1.0;
+    }
+    // x - k pi/4 with pi/4 split in three parts, so that the first products are exact.
+    constexpr double DP1 = 0.7853981554508209;
+    constexpr double DP2 = 7.946627356147928e-09;
+    constexpr double DP3 = 3.061616997868383e-17;
+    const double z = ((x - k * DP1) - k * DP2) - k * DP3;
+    const double zz = z * z;
+    double t;
+    if (zz > 1e-14) {
+        const double P = (-13093.693918138379 * zz + 1153516.6483858742) * zz - 17956525.197648488;
+        const double Q =
+            (((zz + 13681.296347069296) * zz - 1320892.3444021097) * zz + 25008380.18233579) * zz -
+            53869575.592945464;
+        t = ((P / Q) * zz + 1.0) * z;
+    } else {
+        t = z;
+    }
+    double result = (j & 2) != 0 ? -t : 1.0 / t;
+    if (sign == -1.0) result = -result;
+    return result;
+}
+
+namespace {
+
+// cosh 2y - cos 2x near a zero of it (x near a multiple of pi, y small), summed as
+// the series over k >= 1 of (b^k - (-a)^k) / (2k)! with a = (2(x - n pi))^2 and
+// b = (2y)^2, which has no cancellation.
+double cot_denominator_series(double x, double y) {
+    // The caller only gets here with a finite |x| <= 1e12, so p is finite and the
+    // nearest multiple n of pi fits a 64-bit integer (a 32-bit one would wrap above
+    // |x| of about 6.7e9).
+    const double p = x * 0.3183098861837907;
+    const std::int64_t n = p >= 0.0 ? static_cast<std::int64_t>(p + 0.5) : static_cast<std::int64_t>(p - 0.5);
+    const double nd = static_cast<double>(n);
+    const double u = 2.0 * (((x - nd * 3.141592651605606) - nd * 1.9841871479187034e-09) -
+                            nd * 1.1442377452219664e-17);
+    const double a = u * u;
+    const double b = y * y * 4.0;
+    double S = (a + b) * 0.5;
+    if (S == 0.0) Throw(Msg::Overflow, NoArg);
+    double A = a, B = b, F = 2.0;
+    // Where 2(x - n pi) = +-2y exactly every even term is 0, so only an odd term that
+    // leaves the sum unchanged ends it. Both a and b are below 1 here, so the terms
+    // shrink; once F overflows they are 0 and the next odd k stops the loop, long
+    // before the cap (which only bounds the 32-bit product (2k - 1) 2k).
+    for (std::int32_t k = 2; k < 1000; ++k) {
+        A = A * -a;
+        B = B * b;
+        F = F * static_cast<double>((2 * k - 1) * (2 * k));
+        const double before = S;
+        S = S + (A + B) / F;
+        if (!std::isfinite(S)) break;
+        if ((k & 1) != 0 && S == before) break;
+    }
+    return S;
+}
+
+}  // namespace
+
+void zucot(Kra::num_val& r, const Kra::num_val& a) {
+    const double x = a.rp, y = a.ip;
+    if (std::fabs(x) > SIGNIFICANCE_LIMIT) raise_significance();
+    if (y == 0.0) {
+        r.rp = zucot(x);
+        r.ip = 0.0;
+        return;
+    }
+    if (std::fabs(x) < TINY && std::fabs(y) < TINY) {
+        // cot z = 1/z to within |z|^2 / 3, and the denominator below underflows.
+        tiny_reciprocal(r, x, y);
+        return;
+    }
+    if (std::fabs(y) > LARGE_IM && std::fabs(x) <= SIGNIFICANCE_LIMIT) {
+        // cosh 2y and sinh 2y overflow; cot z = -i sign(y) + 2 sin 2x e^(-2|y|).
+        const double e = std::exp(-std::fabs(y));
+        r.rp = std::sin(2.0 * x) * 2.0 * e * e;
+        r.ip = -std::copysign(1.0, y);
+        return;
+    }
+    double d = std::cosh(2.0 * y) - std::cos(2.0 * x);
+    const double s = std::sin(2.0 * x);
+    const double t = -std::sinh(2.0 * y);
+    if (std::fabs(d) < 0.25) d = cot_denominator_series(x, y);
+    if (d == 0.0) Throw(Msg::Overflow, NoArg);
+    const double q = 1.0 / d;
+    r.rp = q * s;
+    r.ip = q * t;
+}
+
+void zusec(Kra::num_val& r, const Kra::num_val& a) {
+    const double x = a.rp, y = a.ip;
+    if (y != 0.0 && (y > 706.0 || y < -706.0)) {
+        r.rp = 0.0;
+        r.ip = 0.0;
+        return;
+    }
+    if (std::fabs(x) > SIGNIFICANCE_LIMIT) raise_significance();
+    if (y != 0.0 && std::fabs(y) > LARGE_IM) {
+        // sinh^2 y overflows; cosh y = |sinh y| there, and cos^2 x is lost against it.
+        const double u = 1.0 / std::sinh(y);
+        r.rp = std::cos(x) * std::fabs(u);
+        r.ip = std::sin(x) * u;
+        return;
+    }
+    if (y != 0.0) {
+        const double c = std::cos(x);
+        const double s = std::sinh(y);
+        const double D = s * s + c * c;
+        if (D == 0.0) Throw(Msg::Overflow, NoArg);
+        const double q = 1.0 / D;
+        r.rp = q * (std::cosh(y) * c);
+        r.ip = q * (std::sin(x) * s);
+        return;
+    }
+    const double c = std::cos(x);
+    if (c == 0.0) Throw(Msg::Singularity, NoArg);
+    r.rp = 1.0 / c;
+    r.ip = 0.0;
+}
+
+void zucsc(Kra::num_val& r, const Kra::num_val& a) {
+    const double x = a.rp, y = a.ip;
+    if (y != 0.0 && std::fabs(y) > 706.0) {
+        r.rp = 0.0;
+        r.ip = 0.0;
+        return;
+    }
+    if (x != 0.0 && std::fabs(x) > SIGNIFICANCE_LIMIT) raise_significance();
+    Kra::num_val m;
+    zuabs(m, a);
+    if (m.rp == 0.0) Throw(Msg::Singularity, NoArg);
+    if (y != 0.0) {
+        if (std::fabs(x) < TINY && std::fabs(y) < TINY) {
+            tiny_reciprocal(r, x, y);
+            return;
+        }
+        if (std::fabs(y) > LARGE_IM) {
+            const double u = 1.0 / std::sinh(y);
+            r.rp = std::sin(x) * std::fabs(u);
+            r.ip = -(std::cos(x) * u);
+            return;
+        }
+        const double sx = std::sin(x), cx = std::cos(x);
+        const double ch = std::cosh(y), sh = std::sinh(y);
+        const double D = sx * ch * ch * sx + sh * sh * cx * cx;
+        const double q = 1.0 / D;
+        r.rp = q * (sx * ch);
+        r.ip = q * (-(cx * sh));
+        return;
+    }
+    r.rp = 1.0 / std::sin(x);
+    r.ip = 0.0;
+}
+
+void zusinc(Kra::num_val& r, const Kra::num_val& a) {
+    const double x = a.rp, y = a.ip;
+    if (-1e-12 < x && x < 1e-12 && -1e-12 < y && y < 1e-12) {
+        r.rp = 1.0;
+        r.ip = 0.0;
+        return;
+    }
+    Kra::num_val s;
+    zusin(s, a);
+    zudiv(r, s, a);
+}
+
+}  // namespace Tov

@@ -1,0 +1,202 @@
+#include "kernels/hyperbolic.h"
+
+#include "kernels/circular.h"
+
+namespace Tov {
+
+namespace {
+
+// The largest double whose cosh is finite.
+constexpr double COSH_LIMIT = 0x1.633ce8fb9f87dp+9;
+static_assert(COSH_LIMIT == 710.4758600739439);
+
+// Below this in both parts the squares of the parts underflow.
+constexpr double TINY = 0x1.016e0ebac2efap-511;
+static_assert(TINY == 1.5e-154);
+
+// Beyond this |x| the products of cosh x and sinh x overflow; there the forms in
+// e^-|x| are exact to far below one rounding.
+constexpr double LARGE_RE = 354.5;
+
+// A NaN or infinite y fails the test against it.
+constexpr double LARGEST_FINITE = 1.7976931348623157e308;
+
+void zero(Kra::num_val& r) {
+    r.rp = 0.0;
+    r.ip = 0.0;
+}
+
+}  // namespace
+
+void zusinh(Kra::num_val& r, const Kra::num_val& a) {
+    const double x = a.rp, y = a.ip;
+    if (x != 0.0 && std::fabs(x) > 1000000000000.0) Throw(Msg::Overflow, NoArg);
+    if (y == 0.0) {
+        r.rp = std::sinh(x);
+        r.ip = 0.0;
+    } else if (x == 0.0) {
+        r.rp = 0.0;
+        r.ip = std::sin(y);
+    } else if (std::fabs(x) > COSH_LIMIT) {
+        // cosh x overflows while cosh x * sin y may not: apply the small factor
+        // between the two halves of e^|x| / 2.
+        const double e = std::exp(std::fabs(x) * 0.5);
+        const double g = e * 0.5;
+        r.rp = std::cos(y) * e * std::copysign(g, x);
+        r.ip = std::sin(y) * e * g;
+    } else {
+        r.rp = std::sinh(x) * std::cos(y);
+        r.ip = std::cosh(x) * std::sin(y);
+    }
+}
+
+void zucosh(Kra::num_val& r, const Kra::num_val& a) {
+    const double x = a.rp, y = a.ip;
+    if (std::fabs(x) > 710.47) Throw(Msg::Overflow, NoArg);
+    if (y == 0.0) {
+        r.rp = std::cosh(x);
+        r.ip = 0.0;
+    } else if (x == 0.0) {
+        r.rp = std::cos(y);
+        r.ip = 0.0;
+    } else {
+        r.rp = std::cosh(x) * std::cos(y);
+        r.ip = std::sinh(x) * std::sin(y);
+    }
+    if (std::isinf(r.rp) || std::isinf(r.ip)) Throw(Msg::Overflow, NoArg);
+}
+
+void zutanh(Kra::num_val& r, const Kra::num_val& a) {
+    const double x = a.rp, y = a.ip;
+    if (x == 0.0) {
+        r.rp = 0.0;
+        r.ip = std::sin(y) / std::cos(y);
+    } else if (x > 25.0) {
+        r.rp = 1.0;
+        r.ip = 0.0;
+    } else if (x < -25.0) {
+        r.rp = -1.0;
+        r.ip = 0.0;
+    } else if (y == 0.0) {
+        r.rp = std::tanh(x);
+        r.ip = 0.0;
+    } else {
+        const double x2 = x * 2.0;
+        const double y2 = y * 2.0;
+        double d = std::cosh(x2) + std::cos(y2);
+        if (d < 0.5) {
+            // Near a pole cosh 2x + cos 2y cancels; 2(sinh^2 x + cos^2 y) does not.
+            const double s = std::sinh(x);
+            const double c = std::cos(y);
+            d = (s * s + c * c) * 2.0;
+        }
+        const double q = 1.0 / d;
+        r.rp = std::sinh(x2) * q;
+        r.ip = std::sin(y2) * q;
+    }
+}
+
+void zucoth(Kra::num_val& r, const Kra::num_val& a) {
+    const double x = a.rp, y = a.ip;
+    if (x == 0.0 && y == 0.0) Throw(Msg::Singularity, NoArg);
+    if (x == 0.0) {
+        r.rp = 0.0;
+        r.ip = -(std::cos(y) / std::sin(y));
+        return;
+    }
+    if (y == 0.0) {
+        r.rp = 1.0 / std::tanh(x);
+        r.ip = 0.0;
+        return;
+    }
+    if (std::fabs(x) < TINY && std::fabs(y) < TINY) {
+        // coth z = 1/z to within |z|^2 / 3, and the denominator below underflows.
+        tiny_reciprocal(r, x, y);
+        return;
+    }
+    if (std::fabs(x) > LARGE_RE && std::fabs(y) <= LARGEST_FINITE) {
+        // cosh x sinh x overflows; coth z = sign(x) - i 2 sin 2y e^(-2|x|).
+        const double e = std::exp(-std::fabs(x));
+        r.rp = std::copysign(1.0, x);
+        r.ip = -(std::sin(y) * std::cos(y) * 4.0 * e * e);
+        return;
+    }
+    const double ch = std::cosh(x), sh = std::sinh(x);
+    const double cy = std::cos(y), sy = std::sin(y);
+    const double N = ch * sh;
+    const double M = -(cy * sy);
+    const double D = cy * sh * sh * cy + ch * ch * sy * sy;
+    const double q = 1.0 / D;
+    r.rp = q * N;
+    r.ip = q * M;
+}
+
+void zusech(Kra::num_val& r, const Kra::num_val& a) {
+    const double x = a.rp, y = a.ip;
+    if (x > 706.0 || x < -706.0) return zero(r);
+    if (y == 0.0) {
+        r.rp = 1.0 / std::cosh(x);
+        r.ip = 0.0;
+        return;
+    }
+    if (x == 0.0) {
+        const double c = std::cos(y);
+        if (c == 0.0) Throw(Msg::Singularity, NoArg);
+        r.rp = 1.0 / c;
+        r.ip = 0.0;
+        return;
+    }
+    if (std::fabs(x) > LARGE_RE) {
+        // sinh^2 x overflows; cosh x = |sinh x| there.
+        const double u = 1.0 / std::sinh(x);
+        r.rp = std::cos(y) * std::fabs(u);
+        r.ip = -(std::sin(y) * u);
+        return;
+    }
+    const double ch = std::cosh(x), sh = std::sinh(x);
+    const double cy = std::cos(y), sy = std::sin(y);
+    const double N = cy * ch;
+    const double M = -(sy * sh);
+    const double D = cy * ch * ch * cy + sh * sh * sy * sy;
+    const double q = 1.0 / D;
+    r.rp = q * N;
+    r.ip = q * M;
+}
+
+void zucsch(Kra::num_val& r, const Kra::num_val& a) {
+    const double x = a.rp, y = a.ip;
+    if (x > 706.0 || x < -706.0) return zero(r);
+    if (y == 0.0) {
+        if (x == 0.0) Throw(Msg::Singularity, NoArg);
+        r.rp = 1.0 / std::sinh(x);
+        r.ip = 0.0;
+        return;
+    }
+    if (x == 0.0) {
+        const double s = std::sin(y);
+        if (s == 0.0) Throw(Msg::Singularity, NoArg);
+        r.rp = 0.0;
+        r.ip = -1.0 / s;
+        return;
+    }
+    if (std::fabs(x) < TINY && std::fabs(y) < TINY) {
+        tiny_reciprocal(r, x, y);
+        return;
+    }
+    if (std::fabs(x) > LARGE_RE) {
+        const double u = 1.0 / std::sinh(x);
+        r.rp = std::cos(y) * u;
+        r.ip = -(std::sin(y) * std::fabs(u));
+        return;
+    }
+    const double ch = std::cosh(x), sh = std::sinh(x);
+    const double cy = std::cos(y), sy = std::sin(y);
+    const double N = cy * sh;
+    const double M = -(sy * ch);
+    const double D = cy * sh * sh * cy + ch * ch * sy * sy;
+    const double q = 1.0 / D;
+    r.rp = q * N;
+    r.ip = q * M;
+}
+
+}  // namespace Tov

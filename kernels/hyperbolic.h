@@ -1,0 +1,58 @@
+// Hyperbolic functions: sinh, cosh, tanh, coth, sech, csch.
+//
+// The real-element functions of real vectors are often the bare IEEE function with
+// fewer checks than the scalar kernel; each difference is deliberate.
+#pragma once
+
+#include <cmath>
+
+#include "engine/errors.h"
+#include "tov/host/values.h"
+
+namespace Tov {
+
+void zusinh(Kra::num_val& r, const Kra::num_val& a);
+void zucosh(Kra::num_val& r, const Kra::num_val& a);
+void zutanh(Kra::num_val& r, const Kra::num_val& a);
+void zucoth(Kra::num_val& r, const Kra::num_val& a);
+void zusech(Kra::num_val& r, const Kra::num_val& a);
+void zucsch(Kra::num_val& r, const Kra::num_val& a);
+
+struct TovSinh {
+    static void op(Kra::num_val& r, const Kra::num_val& a) { zusinh(r, a); }
+    // No limit on a real vector: beyond about 710.48 the result is +-inf.
+    static double real(double x) { return std::sinh(x); }
+};
+struct TovCosh {
+    static void op(Kra::num_val& r, const Kra::num_val& a) { zucosh(r, a); }
+    // Only an infinite value fails, so a real element up to the true overflow point
+    // (710.4758600739439) is returned where the scalar kernel stops at 710.47.
+    static double real(double x) {
+        const double c = std::cosh(x);
+        if (std::isinf(c)) Throw(Msg::Overflow, NoArg);
+        return c;
+    }
+};
+struct TovTanh {
+    static void op(Kra::num_val& r, const Kra::num_val& a) { zutanh(r, a); }
+    static double real(double x) { return std::tanh(x); }
+};
+struct TovCoth {
+    static void op(Kra::num_val& r, const Kra::num_val& a) { zucoth(r, a); }
+    // No pole check on a real vector: 0 gives +inf and -0 gives -inf.
+    static double real(double x) { return 1.0 / std::tanh(x); }
+};
+struct TovSech {
+    // Real vectors go through the complex kernel (policy Rc).
+    static void op(Kra::num_val& r, const Kra::num_val& a) { zusech(r, a); }
+};
+struct TovCsch {
+    static void op(Kra::num_val& r, const Kra::num_val& a) { zucsch(r, a); }
+    // No 706 cut-off on a real vector: far out the value is tiny or a signed zero.
+    static double real(double x) {
+        if (x == 0.0) Throw(Msg::Singularity, NoArg);
+        return 1.0 / std::sinh(x);
+    }
+};
+
+}  // namespace Tov

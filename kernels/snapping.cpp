@@ -1,0 +1,81 @@
+#include "kernels/snapping.h"
+
+#include <cmath>
+
+#include "engine/constants.h"
+#include "engine/errors.h"
+
+namespace Tov {
+
+namespace {
+
+constexpr double kEpsilon = 2.220446049250313e-16;          // 2^-52
+constexpr double kUpperFraction = 0.9999999999;             // a fraction above it is a whole one
+constexpr double kIntegerRange = 9007199254740991.0;        // 2^53 - 1
+constexpr double kNudgeUp = 1.0000000000000002;             // 1 + 2^-52
+constexpr double kNudgeDown = 0.9999999999999998;           // 1 - 2^-52
+
+// Moves c to its neighbour when r lies within one relative unit of it. The
+// comparisons are strict and false when unordered, so NaN and the infinities come
+// back as c.
+double snap(double c, double r) {
+    const double tol = std::fabs(r) * kEpsilon;
+    if (std::fabs((c + 1.0) - r) < tol) return c + 1.0;
+    if (std::fabs((c - 1.0) - r) < tol) return c - 1.0;
+    return c;
+}
+
+// Above MAXSIG the relative tolerance is a unit or more and would move integers to
+// their neighbours; there every double has at most one fractional bit and the exact
+// result is what callers expect.
+bool beyond_tolerance(double r) { return std::fabs(r) > MAXSIG; }
+
+}  // namespace
+
+int isBigInteger(double x) {
+    if (std::fabs(x) > kIntegerRange) return 0;
+    double f = std::remainder(x, 1.0);
+    if (f < 0.0) f = f + 1.0;
+    return (f < INT_TOL || f > kUpperFraction) ? 1 : 0;
+}
+
+double zufloorFuzzy(double r) {
+    const double c = std::floor(r);
+    if (beyond_tolerance(r)) return c;
+    return snap(c, r);
+}
+
+double zuceilFuzzy(double r) {
+    const double c = std::ceil(r);
+    if (beyond_tolerance(r)) return c;
+    const double v = snap(c, r);
+    return v == 0.0 ? 0.0 : v;
+}
+
+double zutruncFuzzy(double r) {
+    const double c = r < 0.0 ? std::ceil(r) : std::floor(r);
+    if (beyond_tolerance(r)) return c;
+    return snap(c, r);
+}
+
+double zuFloor(double r, double sig) {
+    if (sig == 0.0) Throw(Msg::Nonzero, 2);
+    const double s = std::fabs(sig);
+    if (s < 1.0) {
+        // The reciprocal keeps decimal steps exact where it is an integer: with 0.1,
+        // k is 10 and 0.3 stays 0.3.
+        const double k = 1.0 / s;
+        return std::floor(k * r) / k;
+    }
+    return std::floor(r / s) * s;
+}
+
+double zuFloorFuzzy(double r, double sig) {
+    const double s = std::fabs(sig);
+    const double t = r < 0.0 ? r * kNudgeDown : r * kNudgeUp;
+    double m = std::remainder(t, s);
+    if (m < 0.0) m = m + s;
+    return t - m;
+}
+
+}  // namespace Tov

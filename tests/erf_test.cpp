@@ -1,0 +1,562 @@
+// Error functions, normal distribution and factorial: the real and complex kernels
+// against exact values and a high-precision reference, the region choice of the
+// complex kernel, the entries on scalars and vectors, and every error.
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "engine/constants.h"
+#include "engine/errors.h"
+#include "kernels/arith.h"
+#include "kernels/erf.h"
+#include "kernels/explog.h"
+#include "support.h"
+#include "tov/catalogue.h"
+
+using namespace tovtest;
+using Tov::Core;
+
+namespace {
+
+constexpr double kEps = 2.220446049250313e-16;
+
+Kra::num_val cerf(double x, double y) {
+    Kra::num_val r;
+    Tov::zuerf(r, Kra::num_val(x, y));
+    return r;
+}
+// erfc as the entry gives it (unit added back), with the unit on the side.
+Kra::num_val cerfc(double x, double y, double* unit = nullptr) {
+    Kra::num_val r;
+    double u = -1.0;
+    Tov::zuerfc(r, &u, Kra::num_val(x, y));
+    if (unit) *unit = u;
+    r.rp = r.rp + u;
+    return r;
+}
+
+// Whether a raised error is one of the library's own messages.
+bool own_message(const std::string& m) {
+    for (const char* k : Tov::Msg::All)
+        if (m == k) return true;
+    return false;
+}
+
+}  // namespace
+
+// ---- real kernels ----
+
+TEST(RealErrorFunctions, ExactValues) {
+    // erf(0) comes out as -0 (0 is not above 0); erfc(0) as 1.
+    EXPECT_SAME(Tov::zuerf(0.0), -0.0);
+    EXPECT_SAME(Tov::zuerf(-0.0), -0.0);
+    EXPECT_SAME(Tov::zuerfc(0.0), 1.0);
+    struct Case {
+        double x, value;
+        double (*f)(double);
+    } cases[] = {
+        {1.0, 0.8427007929497154, Tov::zuerf},    // series
+        {2.0, 0.9953222650189527, Tov::zuerf},    // continued fraction
+        {-1.0, -0.8427007929497154, Tov::zuerf},  // odd
+        {6.0, 1.0, Tov::zuerf},
+        {kInf, 1.0, Tov::zuerf},
+        {-kInf, -1.0, Tov::zuerf},
+        {1e300, 1.0, Tov::zuerf},
+        {1.0, 0.15729920705028455, Tov::zuerfc},
+        {3.0, 2.2090496998585445e-05, Tov::zuerfc},
+        {-1.0, 1.8427007929497154, Tov::zuerfc},  // 2 - erfc(1)
+        {kInf, 0.0, Tov::zuerfc},
+        {-kInf, 2.0, Tov::zuerfc},
+        {-1e300, 2.0, Tov::zuerfc},
+    };
+    for (const Case& c : cases) EXPECT_SAME(c.f(c.x), c.value) << "x = " << c.x;
+    // Deep in the tail the value is subnormal, with no error.
+    const double tail = Tov::zuerfc(27.0);
+    EXPECT_GT(tail, 5.1e-319);
+    EXPECT_LT(tail, 5.3e-319);
+}
+
+TEST(RealErrorFunctions, NaNReturnsNaN) {
+    // The series would never settle on a NaN sum; the NaN comes back instead.
+    EXPECT_TRUE(std::isnan(Tov::zuerf(kNaN)));
+    EXPECT_TRUE(std::isnan(Tov::zuerfc(kNaN)));
+    EXPECT_TRUE(std::isnan(Tov::cnorm_real(kNaN)));
+}
+
+// High-precision values (40 digits, rounded to 20). The error allowed grows with t^2:
+// the rounding of t^2 is magnified by e^(-t^2), and 1 - (series) below t = 1.5
+// cancels a few bits of erfc.
+TEST(RealErrorFunctions, AgreeWithHighPrecisionValues) {
+    struct Ref {
+        double x, erf, erfc;
+    } refs[] = {
+        {1e-300, 1.1283791670955126022e-300, 1.0},
+        {1e-10, 1.128379167095512615e-10, 0.99999999988716208329},
+        {0.3, 0.32862675945912741619, 0.67137324054087258381},
+        {1.0, 0.84270079294971486934, 0.15729920705028513066},
+        {1.4999999999999998, 0.96610514647531070066, 0.033894853524689299341},
+        {1.5, 0.96610514647531072707, 0.033894853524689272933},
+        {1.5000000000000002, 0.96610514647531075347, 0.033894853524689246525},
+        {1.5000001, 0.96610515836833787242, 0.03389484163166212758},
+        {2.5, 0.99959304798255504106, 0.00040695201744495893956},
+        {4.0, 0.99999998458274209972, 1.5417257900280018852e-8},
+        {5.9, 0.9999999999999999281, 7.1904097835504777249e-17},
+        {-0.7, -0.67780119383741844228, 1.6778011938374184423},
+        {-1.5, -0.96610514647531072707, 1.9661051464753107271},
+        {-2.0, -0.99532226501895273416, 1.9953222650189527342},
+        {-4.5, -0.99999999980338395585, 1.9999999998033839558},
+        {10.0, 1.0, 2.088487583762544757e-45},
+        {26.0, 1.0, 5.6631924088561428465e-296},
+    };
+    auto close = [](double got, double want, double t) {
+        return std::fabs(got - want) <= 32 * kEps * (1 + t * t) * std::fabs(want);
+    };
+    for (const Ref& r : refs) {
+        const double t = std::fabs(r.x);
+        EXPECT_TRUE(close(Tov::zuerf(r.x), r.erf, t)) << "erf(" << r.x << ") = " << Tov::zuerf(r.x);
+        EXPECT_TRUE(close(Tov::zuerfc(r.x), r.erfc, t)) << "erfc(" << r.x << ") = " << Tov::zuerfc(r.x);
+    }
+    // Both sides of the switch at 1.5 give erf to about 15 digits.
+    EXPECT_NEAR(Tov::zuerf(1.5), Tov::zuerf(std::nextafter(1.5, 2.0)), 1e-15);
+}
+
+// ---- cnorm ----
+
+TEST(Cnorm, ExactValues) {
+    struct Case {
+        double x, value;
+    } cases[] = {
+        {0.0, 0.5},
+        {1.0, 0.841344746068543},
+        {-10.0, 7.619853024160473e-24},  // the lower tail without cancellation
+        {-3.0, 0.0013498980316300933},
+        {kInf, 1.0},
+        {-kInf, 0.0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_SAME(Tov::cnorm_real(c.x), c.value) << "x = " << c.x;
+        EXPECT_SAME(scalar_of(Core::cnorm(num(c.x))).rp, c.value) << "x = " << c.x;
+    }
+    EXPECT_NEAR(Tov::cnorm_real(-1.96), 0.0249978951482204, 1e-16);
+}
+
+TEST(Cnorm, LowerTailAgreesWithHighPrecisionValues) {
+    struct Ref {
+        double x, value;
+    } refs[] = {
+        {-38.0, 2.8854283600687843084e-316},
+        {-20.0, 2.7536241186062336951e-89},
+        {-10.0, 7.619853024160526066e-24},
+        {-5.0, 2.8665157187919391167e-7},
+        {-3.0, 0.0013498980316300945267},
+        {-2.2, 0.013903447513498604313},
+        {-2.1, 0.017864420562816552877},
+        {-1.96, 0.024997895148220436213},
+        {-1.0, 0.15865525393145705141},
+        {-1e-05, 0.49999601057719605216},
+        {0.5, 0.69146246127401310364},
+        {1.0, 0.84134474606854294859},
+        {2.12, 0.98299697735236720209},
+        {3.0, 0.99865010196836990547},
+        {8.0, 0.9999999999999993779},
+
+    };
+    for (const Ref& r : refs) {
+        const double t = r.x * Tov::ROOT_HALF;
+        const double got = Tov::cnorm_real(r.x);
+        EXPECT_LE(std::fabs(got - r.value), 32 * kEps * (1 + t * t) * r.value) << "cnorm(" << r.x << ") = " << got;
+    }
+}
+
+TEST(Cnorm, LowerTailMatchesTheSumFormWhereTheSeriesRuns) {
+    // For -1.5 <= x/sqrt 2 < 0 the erfc form and (erf + 1)/2 run the same series.
+    for (double x : {-2.1, -1.96, -1.0, -0.5, -1e-3, -1e-300}) {
+        const double t = x * Tov::ROOT_HALF;
+        EXPECT_SAME(Tov::cnorm_real(x), (Tov::zuerf(t) + 1.0) * 0.5) << "x = " << x;
+    }
+}
+
+TEST(Cnorm, ComplexArgumentMustBeReal) {
+    EXPECT_RAISES(Core::cnorm(num(1, 1)), "must be real", 1);
+    EXPECT_RAISES(Core::cnorm(num(0, kNaN)), "must be real", 1);  // a NaN part is nonzero
+    EXPECT_RAISES(Core::cnorm(ccol({0, 1, 2}, {0, 0, 1e-300})), "must be real", 1);
+    // A complex vector whose imaginary parts are all 0 is computed as real.
+    Dense d = dense_of(Core::cnorm(ccol({0, -10}, {0, -0.0})));
+    EXPECT_FALSE(d.im.has_value());
+    EXPECT_SAME(d.re[0], 0.5);
+    EXPECT_SAME(d.re[1], 7.619853024160473e-24);
+}
+
+// ---- complex kernels ----
+
+// erf and erfc at points of every region and on both sides of each border, against
+// values computed once to 40 digits (rounded to 20). unit is the whole number the
+// region gives: 0 for the continued fraction, 1 for either series, 2 - that after the
+// reflection. The error allowed in each part is measured against the modulus and grows
+// with |z|^2: the phase of e^(-z^2) carries the rounding of z^2.
+TEST(ComplexErrorFunctions, AgreeWithHighPrecisionValuesInEveryRegion) {
+    struct Ref {
+        double x, y, unit, erf_re, erf_im, erfc_re, erfc_im;
+    } refs[] = {
+        // Region A: continued fraction (Re z > 0.1, |z|^2 > 1.5, outside the slow band)
+        {2, 1, 0, 1.0036063427256517509, -0.011259006028815025076, -0.0036063427256517509129, 0.011259006028815025076},
+        {1.2, 3, 0, 166.20137436963781121, 304.76242468621369864, -165.20137436963781121, -304.76242468621369864},
+        {3, 3, 0, 0.86782649757545114215, -0.012152181790312256514, 0.13217350242454885785, 0.012152181790312256514},
+        {0.2, 6.5, 0, 102180988118261478.62, -158324902865286195.09, -102180988118261477.62, 158324902865286195.09},
+        {1.5, 0.5, 0, 1.0076054862213702522, 0.041697093665554597969, -0.0076054862213702521822, -0.041697093665554597969},
+        {5, 5, 0, 0.93037960374309511585, 0.038936190895121378954, 0.069620396256904884146, -0.038936190895121378954},
+        {10, 0.5, 0, 1.0, -2.1746984326822918661e-45, -2.1725791006372490245e-45, 1.5664741417015799232e-45},
+        {0.5, 10, 0, -5.9398727494098785463e+41, -1.0260784858252675793e+42, 5.9398727494098785463e+41, 1.0260784858252675793e+42},
+        {25, 1, 0, 1.0, -3.1777236830221873667e-47, 2.1973160562850434939e-273, 5.042235635542422656e-274},
+        {0.11, 9, 0, 8.6564334709525757291e+33, -3.6275411755509105248e+33, -8.6564334709525757291e+33, 3.6275411755509105248e+33},
+        {1.6, 0.001, 0, 0.97634852291108851632, 0.000087228938839367094855, 0.023651477088911483676, -0.000087228938839367094855},
+        // Region B: power series (near the origin, and the slow band of the continued fraction)
+        {0.5, 0.5, 1, 0.64261291485482052832, 0.45788139443519221584, 0.35738708514517947168, -0.45788139443519221584},
+        {0.05, 1, 1, 0.15297982910609625017, 1.6427735818590881321, 0.84702017089390374983, -1.6427735818590881321},
+        {1, 1, 1, 1.3161512816979476449, 0.19045346923783468628, -0.31615128169794764488, -0.19045346923783468628},
+        {0.5, 2, 1, 13.839985667741278683, -1.0429925008314202586, -12.839985667741278683, 1.0429925008314202586},
+        {0.13, 1.22, 1, 0.6354581938775050912, 2.4121540627645516278, 0.3645418061224949088, -2.4121540627645516278},
+        {0.05, 5.9, 1, 69723028450685.182995, 106127456282437.79687, -69723028450684.182995, -106127456282437.79687},
+        {1.1, 0.1, 1, 0.88390990923958731741, 0.033488056460147020203, 0.11609009076041268259, -0.033488056460147020203},
+        {0.001, 0.001, 1, 0.0011283799193478393092, 0.0011283784148422831823, 0.99887162008065216069, -0.0011283784148422831823},
+        {1e-20, 2e-20, 1, 1.128379167095512512e-20, 2.256758334191025024e-20, 0.99999999999999999999, -2.256758334191025024e-20},
+        {0, 1, 1, 0.0, 1.650425758797542876, 1.0, -1.650425758797542876},
+        {0, 5.5, 1, 0.0, 1432099172039.8328215, 1.0, -1432099172039.8328215},
+        {0.3, 1e-10, 1, 0.32862675945912741619, 1.0312609096189630947e-10, 0.67137324054087258381, -1.0312609096189630947e-10},
+        {0.9, 3.9, 0, 123499.58624038715196, 229348.07545921395495, -123498.58624038715196, -229348.07545921395495},
+        // Region C: asymptotic series (Re z <= 0.1, |z|^2 > 36)
+        {0, 7, 1, 0.0, 1.5534862534605039939e+20, 1.0, -1.5534862534605039939e+20},
+        {0.05, 7, 1, 98958314253848104514.0, 1.1924250665143117736e+20, -98958314253848104513.0, -1.1924250665143117736e+20},
+        {0.1, 6.5, 1, 186326520300610149.76, 54906374431341338.134, -186326520300610148.76, -54906374431341338.134},
+        {0.01, 10, 1, 3.0129344562477771232e+41, 1.4940777511863701269e+42, -3.0129344562477771232e+41, -1.4940777511863701269e+42},
+        {0.05, 20, 1, 1.3392071483874620735e+172, -6.0884347062722197257e+171, -1.3392071483874620735e+172, 6.0884347062722197257e+171},
+        {0, 25, 1, 0.0, 6.1359862498219512538e+269, 1.0, -6.1359862498219512538e+269},
+        {0.1, 6.01, 1, 424579605259513.26077, 172508748277492.99755, -424579605259512.26077, -172508748277492.99755},
+        // Across the borders: Re z = 1.1, the line 5 Re z + |Im z| = 7.5, |z|^2 = 1.5, |z|^2 = 36, Re z = 0.1
+        {1.1, 1, 1, 1.2650767110795151678, 0.10241870565212790891, -0.26507671107951516783, -0.10241870565212790891},
+        {1.1000000001, 1, 0, 1.2650767110256881219, 0.1024187055781790722, -0.26507671102568812194, -0.1024187055781790722},
+        {0.5, 4.99, 1, -5739801594.9709694984, 1005069174.1021626849, 5739801595.9709694984, -1005069174.1021626849},
+        {0.5, 5.01, 0, -6955276025.936992345, 1365062585.5085519221, 6955276026.936992345, -1365062585.5085519221},
+        {1.15, 0.5, 0, 0.98355498881684799838, 0.12782433111544355428, 0.016445011183152001618, -0.12782433111544355428},
+        {1.15, 0.3, 1, 0.92739677529877105019, 0.085606758811346466727, 0.072603224701228949814, -0.085606758811346466727},
+        {0.05, 5.99, 1, 202918605052729.52156, 302801083077327.15643, -202918605052728.52156, -302801083077327.15643},
+        {0.05, 6.0, 1, 228720398376594.47724, 340555144180843.1966, -228720398376593.47724, -340555144180843.1966},
+        {0.1, 3, 1, 857.73642788747450969, 1365.1380099649577041, -856.73642788747450969, -1365.1380099649577041},
+        {0.1000000001, 3, 1, 857.73642863459907025, 1365.1380094538222915, -856.73642863459907025, -1365.1380094538222915},
+        {0.1000000001, 6.5, 0, 186326520367348556.45, 54906374190942759.401, -186326520367348555.45, -54906374190942759.401},
+        {1.0954451150103321, 0.1, 1, 0.88239145289698181127, 0.033826885427594222547, 0.11760854710301818873, -0.033826885427594222547},
+        {1.224744871391589, 1e-05, 0, 0.91673548336728563681, 2.5177542424538864182e-6, 0.083264516632714363194, -2.5177542424538864182e-6},
+        // Left half-plane, by the reflection
+        {-2, -1, 2, -1.0036063427256517509, 0.011259006028815025076, 2.0036063427256517509, -0.011259006028815025076},
+        {-0.5, 0.5, 1, -0.64261291485482052832, 0.45788139443519221584, 1.6426129148548205283, -0.45788139443519221584},
+        {-0.05, 7, 1, -98958314253848104514.0, 1.1924250665143117736e+20, 98958314253848104515.0, -1.1924250665143117736e+20},
+        {-1, -1, 1, -1.3161512816979476449, -0.19045346923783468628, 2.3161512816979476449, 0.19045346923783468628},
+        {-3, 2, 2, -0.99896327885681726888, -0.000011546724379290603406, 1.9989632788568172689, 0.000011546724379290603406},
+        {-0.13, -1.22, 1, -0.6354581938775050912, -2.4121540627645516278, 1.6354581938775050912, 2.4121540627645516278},
+    };
+    for (const Ref& r : refs) {
+        const double tol = 16 * kEps * (1 + r.x * r.x + r.y * r.y);
+        double unit = -1;
+        const Kra::num_val c = cerfc(r.x, r.y, &unit);
+        const Kra::num_val e = cerf(r.x, r.y);
+        const double me = std::hypot(r.erf_re, r.erf_im), mc = std::hypot(r.erfc_re, r.erfc_im);
+        EXPECT_EQ(unit, r.unit) << "z = " << r.x << " + " << r.y << "i";
+        EXPECT_LE(std::fabs(e.rp - r.erf_re), tol * me) << "erf(" << r.x << " + " << r.y << "i) = " << e.rp;
+        EXPECT_LE(std::fabs(e.ip - r.erf_im), tol * me) << "erf(" << r.x << " + " << r.y << "i) = " << e.ip << "i";
+        EXPECT_LE(std::fabs(c.rp - r.erfc_re), tol * mc) << "erfc(" << r.x << " + " << r.y << "i) = " << c.rp;
+        EXPECT_LE(std::fabs(c.ip - r.erfc_im), tol * mc) << "erfc(" << r.x << " + " << r.y << "i) = " << c.ip << "i";
+    }
+}
+
+TEST(ComplexErrorFunctions, ExactValues) {
+    struct Case {
+        double x, y;
+        bool complementary;
+        double re, im;
+    } cases[] = {
+        // The slow band of the continued fraction goes to the power series.
+        {-0.13, -1.22, false, -0.6354581938775055, -2.4121540627645532},
+        {0.5, 2.0, true, -12.83998566774128, 1.0429925008314187},
+        {1.0, 1.0, true, -0.31615128169794793, -0.1904534692378348},
+        // The asymptotic series on the imaginary axis.
+        {0.0, 7.0, true, 1.0, -1.553486253460504e20},
+    };
+    for (const Case& c : cases) {
+        const Kra::num_val v = c.complementary ? cerfc(c.x, c.y) : cerf(c.x, c.y);
+        EXPECT_SAME(v.rp, c.re) << c.x << " + " << c.y << "i";
+        EXPECT_SAME(v.ip, c.im) << c.x << " + " << c.y << "i";
+    }
+}
+
+TEST(ComplexErrorFunctions, SplitAndReflection) {
+    // erf = (1 - unit) - res and erfc = unit + res, from the same split.
+    for (auto [x, y] : {std::pair{0.5, 0.5}, {2.0, 1.0}, {0.05, 7.0}, {-1.0, -1.0}, {-3.0, 2.0}}) {
+        Kra::num_val res, e;
+        double unit = -1;
+        Tov::zuerfc(res, &unit, Kra::num_val(x, y));
+        Tov::zuerf(e, Kra::num_val(x, y));
+        EXPECT_SAME(e.rp, -res.rp + (1.0 - unit)) << x << " + " << y << "i";
+        EXPECT_SAME(e.ip, -res.ip) << x << " + " << y << "i";
+    }
+    // erfc(-z) = 2 - erfc(z): the reflected call negates the rest and takes 2 - unit.
+    for (auto [x, y] : {std::pair{2.0, 1.0}, {0.5, 0.5}, {0.05, 7.0}, {3.0, -2.0}}) {
+        Kra::num_val p, m;
+        double up = -1, um = -1;
+        Tov::zuerfc(p, &up, Kra::num_val(x, y));
+        Tov::zuerfc(m, &um, Kra::num_val(-x, -y));
+        EXPECT_EQ(um, 2.0 - up);
+        EXPECT_SAME(m.rp, -p.rp);
+        EXPECT_SAME(m.ip, -p.ip);
+    }
+}
+
+TEST(ComplexErrorFunctions, RealAxisUsesTheRealForms) {
+    for (double x : {-3.0, -1.0, -0.0, 0.0, 0.7, 1.5, 2.0, 27.0}) {
+        double unit = -1;
+        const Kra::num_val c = cerfc(x, 0.0, &unit);
+        EXPECT_EQ(unit, 0.0);
+        EXPECT_SAME(c.rp, Tov::zuerfc(x));
+        EXPECT_SAME(c.ip, 0.0);
+        const Kra::num_val e = cerf(x, -0.0);
+        EXPECT_SAME(e.rp, Tov::zuerf(x));
+        EXPECT_SAME(e.ip, 0.0);
+    }
+}
+
+// The asymptotic series divides each term by 2z^2 into the term's own record. Done
+// again here with every quotient in a record of its own, it gives the same terms and
+// the same value.
+TEST(ComplexErrorFunctions, AsymptoticTermsDividedInPlaceMatchSeparateRecords) {
+    for (auto [x, y] : {std::pair{0.0, 7.0}, {0.05, 7.0}, {0.1, 6.5}, {0.01, 10.0}, {0.05, 20.0}, {0.1, 6.01}}) {
+        const Kra::num_val z(x, y);
+        Kra::num_val w;
+        Tov::zumult(w, z, z);
+        const Kra::num_val w2(w.rp * 2.0, w.ip * 2.0);
+        const double L = 2.0 * (x * x + y * y);
+        Kra::num_val in_place(1.0, 0.0), separate(1.0, 0.0), s(1.0, 0.0);
+        int terms = 0;
+        for (double n = 1.0, m = -1.0; n < L; n += 2.0, m -= 2.0) {
+            in_place.rp = in_place.rp * m;
+            in_place.ip = in_place.ip * m;
+            Tov::zudiv(in_place, in_place, w2);
+            const Kra::num_val scaled(separate.rp * m, separate.ip * m);
+            Kra::num_val next;
+            Tov::zudiv(next, scaled, w2);
+            separate = next;
+            ASSERT_TRUE(same(in_place.rp, separate.rp) && same(in_place.ip, separate.ip)) << "term " << terms;
+            if (std::fabs(next.rp) <= std::fabs(s.rp) * 1e-16 && std::fabs(next.ip) <= std::fabs(s.ip) * 1e-16) break;
+            Tov::zuadd(s, s, next);
+            ++terms;
+        }
+        EXPECT_GT(terms, 3) << x << " + " << y << "i";
+        Kra::num_val q, e, expected;
+        Tov::zudiv(q, s, Kra::num_val(x * 1.772453850905516, y * 1.772453850905516));
+        Tov::zuexp(e, Kra::num_val(-w.rp, -w.ip));
+        Tov::zumult(expected, e, q);
+        double unit = -1;
+        Kra::num_val res;
+        Tov::zuerfc(res, &unit, z);
+        EXPECT_EQ(unit, 1.0);
+        EXPECT_SAME(res.rp, expected.rp) << x << " + " << y << "i";
+        EXPECT_SAME(res.ip, expected.ip) << x << " + " << y << "i";
+    }
+}
+
+TEST(ComplexErrorFunctions, Errors) {
+    // e^(-z^2) out of range near the imaginary axis, and a phase beyond 1e12.
+    EXPECT_RAISES(Core::erfc(num(0.05, 30)), "overflow", kNoArg);
+    EXPECT_RAISES(Core::erf(num(0.05, 30)), "overflow", kNoArg);
+    EXPECT_RAISES(Core::erfc(num(1e7, 1e7)), "significance lost", kNoArg);
+    EXPECT_RAISES(Core::erf(num(-1e7, 1e7)), "significance lost", kNoArg);
+    // An infinite imaginary part on the axis makes every asymptotic term NaN: the
+    // series stops and e^(-z^2) raises.
+    EXPECT_RAISES(Core::erfc(num(0, kInf)), "overflow", kNoArg);
+    EXPECT_RAISES(Core::erf(num(0.05, -kInf)), "overflow", kNoArg);
+    EXPECT_RAISES(Core::erfc(num(-0.1, kInf)), "overflow", kNoArg);
+    // In a vector the first failing element ends the call.
+    EXPECT_RAISES(Core::erfc(ccol({1, 0.05, 2}, {1, 30, 1})), "overflow", kNoArg);
+}
+
+TEST(ComplexErrorFunctions, NaNPartsGiveNaN) {
+    for (auto [x, y] : {std::pair{kNaN, 1.0}, {1.0, kNaN}, {kNaN, kNaN}, {-kNaN, -1.0}, {0.05, kNaN}}) {
+        const Kra::num_val c = cerfc(x, y);
+        const Kra::num_val e = cerf(x, y);
+        EXPECT_TRUE(std::isnan(c.rp) && std::isnan(c.ip)) << x << " + " << y << "i";
+        EXPECT_TRUE(std::isnan(e.rp) && std::isnan(e.ip)) << x << " + " << y << "i";
+    }
+}
+
+// ---- entries ----
+
+TEST(ErrorFunctionEntries, ScalarsStayScalars) {
+    EXPECT_SAME(scalar_of(Core::erf(num(0))).rp, -0.0);
+    EXPECT_SAME(scalar_of(Core::erf(num(1))).rp, 0.8427007929497154);
+    EXPECT_SAME(scalar_of(Core::erfc(num(0))).rp, 1.0);
+    EXPECT_SAME(scalar_of(Core::erfc(num(-1))).rp, 1.8427007929497154);
+    // erfc adds the whole number back: region B gives 1 + res.
+    const Kra::num_val c = scalar_of(Core::erfc(num(0.5, 0.5)));
+    EXPECT_NEAR(c.rp, 0.35738708514518, 1e-14);
+    EXPECT_NEAR(c.ip, -0.45788139443519, 1e-14);
+    const Kra::num_val e = scalar_of(Core::erf(num(0.5, 0.5)));
+    EXPECT_NEAR(e.rp, 0.64261291485482, 1e-14);
+    EXPECT_NEAR(e.ip, 0.45788139443519, 1e-14);
+    const Kra::num_val r = scalar_of(Core::erfc(num(-1, -1)));
+    EXPECT_NEAR(r.rp, 2.3161512816979, 1e-13);
+    EXPECT_NEAR(r.ip, 0.1904534692378, 1e-13);
+}
+
+TEST(ErrorFunctionEntries, RealVectorsUseTheRealForms) {
+    const std::vector<double> xs = {-kInf, -27, -3, -1.5, -1, -0.0, 0, 1e-300, 0.5, 1.5, 1.5000001, 2, 6, 27, kInf};
+    struct Fn {
+        object (*entry)(const object&);
+        double (*real)(double);
+    } fns[] = {{&Core::erf, Tov::zuerf}, {&Core::erfc, Tov::zuerfc}, {&Core::cnorm, Tov::cnorm_real}};
+    for (const Fn& f : fns) {
+        Dense d = dense_of(f.entry(col(xs)));
+        EXPECT_FALSE(d.im.has_value());
+        ASSERT_EQ(d.re.size(), xs.size());
+        for (std::size_t k = 0; k < xs.size(); ++k) EXPECT_SAME(d.re[k], f.real(xs[k])) << "x = " << xs[k];
+    }
+    // NaN elements give NaN; the walk goes on past them.
+    Dense d = dense_of(Core::erf(col({1, kNaN, 2})));
+    EXPECT_SAME(d.re[0], 0.8427007929497154);
+    EXPECT_TRUE(std::isnan(d.re[1]));
+    EXPECT_SAME(d.re[2], 0.9953222650189527);
+}
+
+TEST(ErrorFunctionEntries, ComplexVectorsUseTheComplexForms) {
+    const std::vector<double> re = {0.5, 1, 2, -1, 0.05, 3};
+    const std::vector<double> im = {0.5, 0, 1, -1, 7, 0};
+    for (auto entry : {&Core::erf, &Core::erfc}) {
+        Dense d = dense_of(entry(ccol(re, im)));
+        ASSERT_TRUE(d.im.has_value());
+        for (std::size_t k = 0; k < re.size(); ++k) {
+            const object s = entry(num(re[k], im[k]));
+            EXPECT_SAME(d.re[k], scalar_of(s).rp) << k;
+            EXPECT_SAME(d.im->at(k), scalar_of(s).ip) << k;
+        }
+    }
+    // Elements on the real axis only: the result is a real vector.
+    Dense d = dense_of(Core::erfc(ccol({1, -1}, {0, -0.0})));
+    EXPECT_FALSE(d.im.has_value());
+    EXPECT_SAME(d.re[0], 0.15729920705028455);
+    EXPECT_SAME(d.re[1], 1.8427007929497154);
+}
+
+TEST(ErrorFunctionEntries, ShapesAndKinds) {
+    for (auto entry : {&Core::erf, &Core::erfc, &Core::cnorm, &Core::fact}) {
+        EXPECT_RAISES(entry(object::string(u"1")), "must be a scalar or a vector", 1);
+        EXPECT_RAISES(entry(object()), "must be a scalar or a vector", 1);
+        EXPECT_RAISES(entry(object::range(1, 2)), "must be a scalar or a vector", 1);
+        EXPECT_RAISES(entry(mat(2, 2, {1, 2, 3, 4})), "must be vector", 1);
+        EXPECT_RAISES(entry(mat(1, 2, {1, 2})), "must be vector", 1);
+        EXPECT_RAISES(entry(nested(2, 1)), "may not be nested", 1);
+        EXPECT_RAISES(entry(nested(2, 2)), "must be vector", 1);
+        // A window of a larger matrix: only its elements, densely.
+        Dense d = dense_of(entry(window({9, 1, 2, 9, 3, 4}, {}, 2, 1, 3, 1)));
+        ASSERT_EQ(d.re.size(), 2u);
+        EXPECT_SAME(d.re[0], scalar_of(entry(num(1))).rp);
+        EXPECT_SAME(d.re[1], scalar_of(entry(num(2))).rp);
+    }
+}
+
+TEST(ErrorFunctionEntries, InTheCatalogue) {
+    for (const char* name : {"erf", "erfc", "cnorm", "fact"}) {
+        const Tov::CatalogueEntry* e = Tov::find_builtin(name);
+        ASSERT_NE(e, nullptr) << name;
+        EXPECT_EQ(e->kind, Tov::CatalogueEntry::Kind::Unary);
+    }
+    EXPECT_EQ(Tov::find_builtin("erf")->unary, &Core::erf);
+    EXPECT_EQ(Tov::find_builtin("erfc")->unary, &Core::erfc);
+    EXPECT_EQ(Tov::find_builtin("cnorm")->unary, &Core::cnorm);
+    EXPECT_EQ(Tov::find_builtin("fact")->unary, &Core::fact);
+}
+
+// ---- factorial ----
+
+TEST(Factorial, Values) {
+    struct Case {
+        double x, value;
+    } cases[] = {
+        {0, 1},
+        {-0.0, 1},
+        {1, 1},
+        {5, 120},
+        {2.99999999995, 6},  // within the integer tolerance
+        {3.00000000005, 6},
+        {22, 1.1240007277776077e21},
+        {170, 7.257415615307999e306},
+    };
+    for (const Case& c : cases) {
+        const Kra::num_val r = scalar_of(Core::fact(num(c.x)));
+        EXPECT_SAME(r.rp, c.value) << "fact(" << c.x << ")";
+        EXPECT_SAME(r.ip, 0.0);
+    }
+    std::vector<double> xs, want;
+    for (const Case& c : cases) xs.push_back(c.x), want.push_back(c.value);
+    Dense d = dense_of(Core::fact(col(xs)));
+    EXPECT_FALSE(d.im.has_value());
+    EXPECT_EQ(d.re, want);
+    // Complex vectors with real elements.
+    d = dense_of(Core::fact(ccol({4, 3}, {0, 0})));
+    EXPECT_FALSE(d.im.has_value());
+    EXPECT_EQ(d.re, (std::vector<double>{24, 6}));
+}
+
+TEST(Factorial, Errors) {
+    struct Case {
+        double re, im;
+        const char* message;
+        std::uint32_t arg;
+    } cases[] = {
+        {2, 1, "must be real", 1},
+        {2, kNaN, "must be real", 1},
+        {-1, 0, "domain error", 1},
+        {-1e-20, 0, "domain error", 1},
+        {2.5, 0, "domain error", 1},
+        {0.5, 0, "domain error", 1},
+        {1e-11, 0, "domain error", 1},  // a nonzero value below 1 is never a whole number
+        {kNaN, 0, "domain error", 1},
+        {-kInf, 0, "domain error", 1},
+        {-1e300, 0, "domain error", 1},
+        {171, 0, "overflow", kNoArg},
+        {170.00000000005, 0, "overflow", kNoArg},
+        {1e10, 0, "overflow", kNoArg},  // beyond 32 bits: not refused as non-integral
+        {1e300, 0, "overflow", kNoArg},
+        {kInf, 0, "overflow", kNoArg},
+    };
+    for (const Case& c : cases) {
+        EXPECT_RAISES(Core::fact(num(c.re, c.im)), c.message, c.arg) << "fact(" << c.re << " + " << c.im << "i)";
+        EXPECT_RAISES(Core::fact(ccol({3, c.re}, {0, c.im})), c.message, c.arg) << c.re << " + " << c.im << "i";
+        if (c.im == 0) {
+            EXPECT_RAISES(Core::fact(col({3, c.re, 4})), c.message, c.arg) << c.re;
+        }
+    }
+}
+
+// ---- every built-in of this family on the awkward values ----
+
+// Each call either returns or raises one of the library's own errors; none loops or
+// converts a NaN or an out-of-range double (the sanitizer build checks the latter).
+TEST(ErrorFunctionEntries, AwkwardValuesTerminate) {
+    const double v[] = {0, -0.0, 1, -1, 0.05, kNaN, kInf, -kInf, 1e300, -1e300, 5e-324};
+    int raised = 0, returned = 0;
+    for (auto entry : {&Core::erf, &Core::erfc, &Core::cnorm, &Core::fact}) {
+        for (double x : v) {
+            for (double y : v) {
+                for (const object& arg : {num(x, y), ccol({x}, {y}), col({x, y})}) {
+                    try {
+                        const object r = entry(arg);
+                        EXPECT_TRUE(r.as_num() || r.as_mat());
+                        ++returned;
+                    } catch (const Oru::Run::AppException& e) {
+                        EXPECT_TRUE(own_message(e.Message)) << e.Message;
+                        ++raised;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(raised, 0);
+    EXPECT_GT(returned, 0);
+}
