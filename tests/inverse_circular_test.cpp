@@ -310,7 +310,7 @@ TEST(InverseCircular, BranchCutsJoinTheirDocumentedSide) {
 }
 
 // A complex vector element goes through the same kernel as a scalar; a real element
-// too, with y = 0 (atan and acot keep only the real part of a real element).
+// too, with y = 0.
 TEST(InverseCircular, VectorElementsMatchTheScalarPath) {
     for (const char* name : {"asin", "acos", "atan", "acot", "asec", "acsc"}) {
         const Fn f = builtin(name);
@@ -335,8 +335,7 @@ TEST(InverseCircular, VectorElementsMatchTheScalarPath) {
             const Kra::num_val s = scalar_of(f(num(real_args[k])));
             EXPECT_SAME(r.re[k], s.rp) << name << "(" << real_args[k] << ")";
             if (r.im) EXPECT_SAME(r.im->at(k), s.ip == 0.0 ? 0.0 : s.ip) << name << "(" << real_args[k] << ")";
-            else EXPECT_TRUE(s.ip == 0.0 || std::string_view(name) == "atan" || std::string_view(name) == "acot")
-                << name << "(" << real_args[k] << ") has an imaginary part but the vector stayed real";
+            else EXPECT_EQ(s.ip, 0.0) << name << "(" << real_args[k] << ") has an imaginary part, the vector none";
         }
     }
 }
