@@ -149,7 +149,7 @@ class Batch(unittest.TestCase):
     def test_strict_flag_and_command(self):
         if not available("floor"):
             self.skipTest("floor is not built yet")
-        near = "floor(2.99999999999999)"
+        near = "floor(2.9999999999999996)"  # one unit below 3: snaps up unless strict
         _, out, _ = batch([near, ":strict on", near, ":strict off", near])
         _, strict, _ = batch([near], extra=["--strict"])
         self.assertEqual(load(out[0]), {"num": [3.0, 0.0]})
