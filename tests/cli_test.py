@@ -254,6 +254,10 @@ class Repl(unittest.TestCase):
         self.send("\x10")
         self.expect("error: must be vector (argument 1)")
         self.expect("tov> ")
+        # Tab completes the names of built-ins.
+        self.send("conj\t(complex(1, 2))")
+        self.expect("conjugate(complex(1, 2))")
+        self.assertIn("1 - 2i\r\n", self.expect("tov> "))
         # Non-ASCII text survives line editing.
         self.send('"\u00e9\u20ac\U0001F600"')
         self.expect('"\u00e9\u20ac\U0001F600"\r\n"\u00e9\u20ac\U0001F600"\r\n')
