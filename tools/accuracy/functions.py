@@ -378,6 +378,10 @@ def pwr_refusals(a, msg):
 FUNCTIONS = [
     # parts and arithmetic
     Fn("abs", lambda z: abs(z), ring_regions()),
+    Fn("re", lambda z: M.re(z), ring_regions()),
+    Fn("im", lambda z: M.im(z), ring_regions()),
+    Fn("conjugate", M.conj, ring_regions()),
+    Fn("neg", lambda z: -z, ring_regions()),
     Fn("add", lambda a, b: a + b, [("main", complex_pairs(1e-8, 1e3)), ("wide", complex_pairs(1e-300, 1e300))],
        arity=2),
     Fn("sub", lambda a, b: a - b, [("main", complex_pairs(1e-8, 1e3)), ("wide", complex_pairs(1e-300, 1e300))],
@@ -486,6 +490,10 @@ FUNCTIONS = [
     Fn("sign", sign_ref, real_regions(1e-300, 1e300), smooth=False),
     Fn("signum", signum_ref, ring_regions()),
     Fn("csign", csign_ref, ring_regions(), smooth=False),
+    Fn("delta", lambda a, b: M.mpf(1) if a == b else M.mpf(0),
+       [("main", lambda r, n: [((float(m), 0.0), (float(m if k % 2 else r.randint(-9, 9)), 0.0))
+                               for k, m in ((k, r.randint(-9, 9)) for k in range(n))])],
+       arity=2, smooth=False),
     Fn("heaviside", heaviside_ref, real_regions(1e-300, 1e300), smooth=False),
 ]
 
