@@ -306,14 +306,14 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     root = os.path.normpath(os.path.join(here, "..", ".."))
     ap.add_argument("--tov", default=os.path.join(root, "build", "cli", "tov"))
-    ap.add_argument("--samples", type=int, default=None, help="samples per region (default 150, 6 with --ci)")
+    ap.add_argument("--samples", type=int, default=None, help="samples per region (default 400, 20 with --ci)")
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--only", default="", help="comma-separated built-ins")
     ap.add_argument("--write", metavar="FILE", help="write the markdown report to FILE")
     ap.add_argument("--ci", action="store_true", help="small sample; exit 1 on any plainly wrong result")
     ap.add_argument("--show", type=int, default=10, help="findings printed")
     opts = ap.parse_args()
-    n = opts.samples if opts.samples is not None else (6 if opts.ci else 150)
+    n = opts.samples if opts.samples is not None else (20 if opts.ci else 400)
     names = [s for s in opts.only.split(",") if s]
     fns = [BY_NAME[s] for s in names] if names else FUNCTIONS
 

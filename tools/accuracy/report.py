@@ -27,6 +27,28 @@ ILL_BY_NATURE = """\
 """
 
 
+# Why a built-in exceeds 4 ulps on well-conditioned inputs of its main domain (filled in
+# from the findings of the runs; a built-in missing here while over 4 is reported as such).
+CAUSES = {
+    "acoth": "for |z| < 2 off the zone that goes through atanh(1/z), the real part is "
+             "1/4 * (ln|z + 1|^2 - ln|z - 1|^2), a difference of two logarithms of numbers near 1: "
+             "its relative error grows like 1/|z| (1e7 ulps at |z| = 1e-7) although acoth is "
+             "well-conditioned there (a kernel fault, not conditioning; the real axis |x| < 1 too)",
+    "sinc": "sin z / z is formed by a complex division; for small |z| off the axes the imaginary "
+            "part (about -x*y/3) is what remains of Im(sin z)/x - Re(sin z)*y/x^2, which cancels: "
+            "relative error up to 1e7 ulps of that part near |z| = 1e-4 (a kernel fault)",
+    "erfc": "for real 0.5 < x <= 1.5 erfc is formed as 1 - erf(x) from the power series, which "
+            "cancels; up to about 25 ulps near x = 1.5",
+    "cnorm": "for -1.5*sqrt(2) <= x < 0 cnorm is (erf(x/sqrt 2) + 1)/2, the same cancellation as "
+             "erfc; up to about 40 ulps near x = -2.1",
+    "erf": "the complex series and continued fraction accumulate a few ulps",
+}
+
+
+def cell(text):
+    return str(text).replace("|", "\\|")
+
+
 def render(command, n, seed, summaries, findings, total, elapsed):
     out = []
     w = out.append
@@ -72,6 +94,14 @@ def render(command, n, seed, summaries, findings, total, elapsed):
           f"{fmt_ulps(s['p99'])} | {s['ill']} |")
     w("")
 
+    over = [s for s in summaries if s["region"] == "main" and s["max_well"] > 4]
+    w("### Beyond 4 ulps on well-conditioned inputs of the main domain\n")
+    if not over:
+        w("None.\n")
+    for s in over:
+        w(f"- `{s['fn']}` ({fmt_ulps(s['max_well'])} ulps): {CAUSES.get(s['fn'], 'cause not yet known')}.")
+    w("")
+
     wrong = [f for f in findings if f[2].kind == "wrong"]
     w("## Plainly wrong results\n")
     if not wrong:
@@ -93,7 +123,7 @@ def render(command, n, seed, summaries, findings, total, elapsed):
         w("| built-in | region | kind | input | got | exact | ulps | condition |")
         w("|---|---|---|---|---|---|---:|---:|")
         for fn, label, r in sorted(other, key=lambda f: (f[0].name, -f[2].err))[:200]:
-            w(f"| `{fn.name}` | {label} | {r.kind} | `{pretty_args(r.args)}` | `{fmt_got(r)}` | "
+            w(f"| `{fn.name}` | {cell(label)} | {r.kind} | `{pretty_args(r.args)}` | `{fmt_got(r)}` | "
               f"`{fmt_exact(r)}` | {fmt_ulps(r.err)} | {fmt_ulps(r.kappa)} |")
         if len(other) > 200:
             w(f"\n({len(other) - 200} more; run the command above to see them all.)")
@@ -115,7 +145,7 @@ def render(command, n, seed, summaries, findings, total, elapsed):
             w("|---|---:|---:|---:|---:|---:|---:|---:|---:|---|")
         worst = "; ".join(f"`{pretty_args(r.args)}` ({fmt_ulps(r.err)})" for r in s["worst"] if r.err > 0.5)
         refused = s["refused"] + s["unexpected"]
-        w(f"| {s['region']} | {s['measured']} | {fmt_ulps(s['max'])} | {fmt_ulps(s['p99'])} | {s['ill']} | "
+        w(f"| {cell(s['region'])} | {s['measured']} | {fmt_ulps(s['max'])} | {fmt_ulps(s['p99'])} | {s['ill']} | "
           f"{s['fault']} | {s['wrong']} | {refused} | {s['flush']} | {worst} |")
     w("")
     return "\n".join(out)
