@@ -336,7 +336,10 @@ Outcome Session::run_line(std::string_view line) {
             out.message = on ? "strict comparisons on" : "strict comparisons off";
         } else {
             out.kind = Outcome::Kind::HostError;
-            out.message = "unknown command ':" + std::string(rest) + "' (try :strict on or :strict off)";
+            std::string shown(rest.substr(0, 40));
+            for (char& c : shown)
+                if (c < 0x20 || c > 0x7E) c = '?';  // messages stay on one printable line
+            out.message = "unknown command ':" + shown + "' (try :strict on or :strict off)";
         }
         return out;
     }

@@ -9,6 +9,7 @@
 // Exit status: 0, 1 when the library raised an error, 2 for a syntax or usage error.
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -255,8 +255,8 @@ std::string shortest(double x) {
 }
 
 std::string human_number(const Kra::num_val& z, bool always_complex) {
-    // +0 is the only imaginary part left out; -0 is shown so that no bit is lost.
-    if (!always_complex && z.ip == 0.0 && !std::signbit(z.ip)) return human_double(z.rp);
+    // A scalar with a zero imaginary part (of either sign, as -1 = neg(1) has) reads as real.
+    if (!always_complex && z.ip == 0.0) return human_double(z.rp);
     return human_double(z.rp) + sign_of_imag(z.ip) + human_imag(z.ip);
 }
 

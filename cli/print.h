@@ -22,8 +22,8 @@ struct HumanStyle {
 // Readable text, without a final newline.
 std::string to_human(const Outcome& o, const HumanStyle& style);
 
-// A complex number for people: `1.5 + 2i`, `-0 - 0i`, a real number alone when its
-// imaginary part is +0.
+// A complex number for people: `1.5 + 2i`, `0 - 2i`; a real number alone when its
+// imaginary part is zero, unless `always_complex` (elements of a complex matrix).
 std::string human_number(const Kra::num_val& z, bool always_complex = false);
 
 }  // namespace tovcli

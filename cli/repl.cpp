@@ -1,5 +1,6 @@
 #include "repl.h"
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -114,6 +115,9 @@ bool read_line(const char* prompt, std::string& line) {
 int repl(Session& session, bool json, bool colour) {
     std::string history;
 #ifdef TOV_HAVE_EDITLINE
+    // Line editing of non-ASCII text needs the terminal's character set. Only the
+    // character classes change: numbers never depend on the locale here.
+    std::setlocale(LC_CTYPE, "");
     rl_readline_name = "tov";
     rl_attempted_completion_function = complete;
     if (const char* home = std::getenv("HOME"); home && *home) {

@@ -263,7 +263,8 @@ TEST(Values, WindowsShareStorageAndCompose) {
     const Outcome w = s.run_line("w = window(m, 1, 1, 2, 2)");
     ASSERT_EQ(w.kind, Outcome::Kind::Value) << w.message;
     const Kra::MatVal* wm = w.value.obj.as_mat();
-    const Kra::MatVal* mm = s.run_line("m").value.obj.as_mat();
+    const Outcome m = s.run_line("m");
+    const Kra::MatVal* mm = m.value.obj.as_mat();
     ASSERT_TRUE(wm && mm);
     EXPECT_EQ(wm->real_storage(), mm->real_storage());
     EXPECT_EQ(wm->m_offset(), 5);  // column 1 at stride 4, row 1
@@ -343,6 +344,8 @@ TEST(Values, CommandsSetTheStrictOption) {
     EXPECT_FALSE(Kra::RuntimeOptions::strict());
     EXPECT_EQ(json(s, ":strict maybe"), R"j({"host_error": "unknown command ':strict maybe' (try :strict on or :strict off)"})j");
     EXPECT_EQ(json(s, ":help"), R"j({"host_error": "unknown command ':help' (try :strict on or :strict off)"})j");
+    // Control characters of a bad command are not echoed into the message.
+    EXPECT_EQ(json(s, std::string(":\0\n\xff", 4)), R"j({"host_error": "unknown command ':???' (try :strict on or :strict off)"})j");
     EXPECT_FALSE(Kra::RuntimeOptions::strict());
     EXPECT_EQ(tovcli::to_human(s.run_line(":strict on"), {}), "strict comparisons on");
 }
@@ -423,12 +426,13 @@ TEST(Printing, HumanForms) {
         {"1.0471975511965976", "1.0471975511965976"},
         {"complex(1.0471975511965976, 1.3169578969248166)", "1.0471975511965976 + 1.3169578969248166i"},
         {"complex(0, -2)", "0 - 2i"},
-        {"complex(1, -0)", "1 - 0i"},  // a -0 imaginary part is shown, so no bit is lost
+        {"complex(1, -0)", "1"},
         {"complex(-0, 0)", "-0"},
+        {"-1", "-1"},
         {"complex(1, inf)", "1 + inf*i"},
         {"complex(1, -inf)", "1 - inf*i"},
         {"complex(nan, nan)", "nan + nan*i"},
-        {"-inf", "-inf - 0i"},
+        {"-inf", "-inf"},
         {"\"h\xc3\xa9\\n\\udc00\"", "\"h\xc3\xa9\\n\\udc00\""},
         {"true", "true"},
         {"null", "null"},

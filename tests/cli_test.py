@@ -1,0 +1,295 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the tov program: one-shot runs and their exit status, JSON and
+readable batches, and a REPL session under a pseudo-terminal.
+
+usage: cli_test.py PATH_TO_TOV"""
+import json
+import os
+import pty
+import random
+import select
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+TOV = None
+
+
+def load(text):
+    """JSON as the conformance tools read it: integers as floats, NaN and Infinity allowed."""
+    return json.loads(text, parse_int=float)
+
+
+def run(args, stdin=None, env=None):
+    p = subprocess.run([TOV] + args, input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                       timeout=60, env=env)
+    return p.returncode, p.stdout.decode("utf-8"), p.stderr.decode("utf-8")
+
+
+def batch(lines, json_out=True, extra=()):
+    args = (["--json"] if json_out else []) + ["--batch"] + list(extra)
+    rc, out, err = run(args, stdin="".join(l + "\n" for l in lines).encode("utf-8"))
+    return rc, out.splitlines(), err
+
+
+def available(name):
+    """Whether the library offers this built-in yet (families land one by one)."""
+    _, out, _ = batch([name + "()"])
+    return "unknown built-in" not in out[0]
+
+
+class OneShot(unittest.TestCase):
+    def test_results_and_exit_status(self):
+        cases = [
+            # args, exit status, stdout, stderr
+            (["abs([0.5; -2])"], 0, "2x1 real matrix\n   0.5\n     2\n", ""),
+            (["complex(1.0471975511965976, -1.3169578969248166)"], 0,
+             "1.0471975511965976 - 1.3169578969248166i\n", ""),
+            (["--json", "abs([1, 2; 3, 4])"], 1, '{"error": "must be vector", "argument": 1}\n', ""),
+            (["abs([1, 2; 3, 4])"], 1, "", "error: must be vector (argument 1)\n"),
+            (["--json", "abs(("], 2, '{"host_error": "unexpected end of line at column 6"}\n', ""),
+            (["abs(("], 2, "", "error: unexpected end of line at column 6\n"),
+            (["nosuch(1)"], 2, "", "error: unknown built-in 'nosuch'\n"),
+            (["-1"], 0, "-1\n", ""),                      # an expression, not an option
+            (["--", "-inf"], 0, "-inf\n", ""),
+            (["--json", "--strict", ":strict off"], 0, '{"ok": true}\n', ""),
+        ]
+        for args, status, out, err in cases:
+            with self.subTest(args=args):
+                self.assertEqual(run(args), (status, out, err))
+
+    def test_usage_errors(self):
+        for args in (["--bogus"], ["1", "2"], ["--batch", "1"], ["-x"]):
+            with self.subTest(args=args):
+                rc, out, err = run(args)
+                self.assertEqual(rc, 2)
+                self.assertEqual(out, "")
+                self.assertIn("usage: tov", err)
+        rc, out, _ = run(["--help"])
+        self.assertEqual(rc, 0)
+        self.assertIn("--batch", out)
+
+    def test_acceptance_examples(self):
+        if not available("acos"):
+            self.skipTest("acos is not built yet")
+        self.assertEqual(run(["acos([0.5; 2])"]),
+                         (0, "2x1 complex matrix\n   1.0471975511965976 + 0i\n"
+                             "                    0 + 1.3169578969248166i\n", ""))
+        self.assertEqual(run(["--json", "acos([1, 2; 3, 4])"]),
+                         (1, '{"error": "must be vector", "argument": 1}\n', ""))
+
+    def test_error_without_argument(self):
+        if not available("add"):
+            self.skipTest("add is not built yet")
+        self.assertEqual(run(["--json", "add([1;2], [1;2;3])"]),
+                         (1, '{"error": "array size mismatch", "argument": 4294967295}\n', ""))
+        self.assertEqual(run(["add([1;2], [1;2;3])"]), (1, "", "error: array size mismatch\n"))
+
+
+class Batch(unittest.TestCase):
+    def test_one_json_line_per_input_line(self):
+        lines = [
+            ("abs(complex(3, -4))", {"num": [5.0, 0.0]}),
+            ("abs((", {"host_error": "unexpected end of line at column 6"}),
+            ("", {"host_error": "empty line"}),
+            ("x = [1, 2; 3, 4]", {"mat": {"rows": 2, "cols": 2, "re": [1, 3, 2, 4], "im": None}}),
+            ("abs(x)", {"error": "must be vector", "argument": 1}),
+            ("re(x)", {"mat": {"rows": 2, "cols": 2, "re": [1, 3, 2, 4], "im": None}}),
+            (":strict on", {"ok": True}),
+            (":strict off", {"ok": True}),
+            ("complex(nan, -inf)", {"num": [float("nan"), float("-inf")]}),
+            ('"\\ud800\u00e9"', {"str": "\ud800\u00e9"}),
+            ("nested([1; 2])", {"mat": {"rows": 2, "cols": 1, "re": [1, 2], "im": None}, "nested": True}),
+            ("range(1, 2)", {"range": True}),
+            ("true", {"bool": True}),
+            ("null", None),
+            ("abs(1)\r", {"num": [1.0, 0.0]}),
+        ]
+        rc, out, err = batch([l for l, _ in lines])
+        self.assertEqual((rc, err), (0, ""))
+        self.assertEqual(len(out), len(lines))
+        for (line, want), got in zip(lines, out):
+            with self.subTest(line=line):
+                self.assertEqual(json.dumps(load(got), sort_keys=True),
+                                 json.dumps(load(json.dumps(want)), sort_keys=True))
+
+    def test_doubles_read_back_bit_for_bit(self):
+        values = [0.1, 5e-324, 2.9999999999999996, 1.7976931348623157e308, -0.0, 1e22, 123456789.125]
+        rc, out, _ = batch(["complex(%r, %r)" % (v, -v) for v in values])
+        for v, got in zip(values, out):
+            re, im = load(got)["num"]
+            self.assertEqual(repr(re), repr(v))
+            self.assertEqual(repr(im), repr(-v))
+
+    def test_garbage_never_stops_the_batch(self):
+        rnd = random.Random(7)
+        alphabet = "()[],;:=+-*/^ \"\\ueij.0123456789abcnsxz\t\x00\xff"
+        lines = ["".join(rnd.choice(alphabet) for _ in range(rnd.randrange(1, 30))) for _ in range(2000)]
+        lines.append("abs(-2)")
+        rc, out, err = batch(lines)
+        self.assertEqual(rc, 0, err)
+        self.assertEqual(len(out), len(lines))
+        for got in out:
+            load(got)
+        self.assertEqual(load(out[-1]), {"num": [2.0, 0.0]})
+
+    def test_readable_batch_keeps_one_line_per_result(self):
+        rc, out, _ = batch(["complex([1; 0], [0; 2])", "[1, 2; 3, 4]", "abs([1, 2; 3, 4])", "(", ":strict on"],
+                           json_out=False)
+        self.assertEqual(out, ["2x1 complex matrix [1 + 0i; 0 + 2i]", "2x2 real matrix [1, 2; 3, 4]",
+                               "error: must be vector (argument 1)", "error: unexpected end of line at column 2",
+                               "strict comparisons on"])
+
+    def test_input_that_is_not_a_terminal_is_a_batch(self):
+        rc, out, _ = run(["--json"], stdin=b"abs(-1)\nabs(-2)\n")
+        self.assertEqual((rc, out), (0, '{"num": [1, 0]}\n{"num": [2, 0]}\n'))
+
+    def test_strict_flag_and_command(self):
+        if not available("floor"):
+            self.skipTest("floor is not built yet")
+        near = "floor(2.9999999999999996)"
+        _, out, _ = batch([near, ":strict on", near, ":strict off", near])
+        _, strict, _ = batch([near], extra=["--strict"])
+        self.assertEqual(load(out[0]), {"num": [3.0, 0.0]})
+        self.assertEqual(load(out[2]), {"num": [2.0, 0.0]})
+        self.assertEqual(load(out[4]), {"num": [3.0, 0.0]})
+        self.assertEqual(load(strict[0]), {"num": [2.0, 0.0]})
+
+    def test_long_batch_runs_at_a_steady_pace(self):
+        lines = ["abs(complex(%d, 1))" % k for k in range(100000)]
+        start = time.monotonic()
+        rc, out, _ = batch(lines)
+        took = time.monotonic() - start
+        self.assertEqual(rc, 0)
+        self.assertEqual(len(out), 100000)
+        self.assertEqual(out[-1], run(["--json", lines[-1]])[1].strip())
+        self.assertLess(took, 30.0)
+
+
+class Repl(unittest.TestCase):
+    def setUp(self):
+        self.home = tempfile.TemporaryDirectory()
+        self.start(TERM="dumb")
+
+    def start(self, **env_changes):
+        env = dict(os.environ, HOME=self.home.name, LANG="C.UTF-8")
+        env.pop("LC_ALL", None)
+        env.pop("LC_CTYPE", None)
+        env.pop("NO_COLOR", None)
+        env.update(env_changes)
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            os.execve(TOV, [TOV], env)
+        self.buf = b""
+
+    def tearDown(self):
+        self.stop()
+        self.home.cleanup()
+
+    def stop(self):
+        try:
+            os.kill(self.pid, 9)
+        except ProcessLookupError:
+            pass
+        try:
+            os.waitpid(self.pid, 0)
+        except ChildProcessError:
+            pass
+        os.close(self.fd)
+
+    def expect(self, text, timeout=10.0):
+        """Reads until `text` has appeared; returns everything up to and including it."""
+        end = time.monotonic() + timeout
+        want = text.encode()
+        while want not in self.buf:
+            left = end - time.monotonic()
+            if left <= 0:
+                self.fail("timed out waiting for %r; got %r" % (text, self.buf))
+            r, _, _ = select.select([self.fd], [], [], left)
+            if r:
+                try:
+                    chunk = os.read(self.fd, 4096)
+                except OSError:
+                    chunk = b""
+                if not chunk:
+                    self.fail("the REPL ended while waiting for %r; got %r" % (text, self.buf))
+                self.buf += chunk
+        k = self.buf.index(want) + len(want)
+        seen, self.buf = self.buf[:k], self.buf[k:]
+        return seen.decode("utf-8", "replace")
+
+    def send(self, line):
+        os.write(self.fd, line.encode() + b"\r")
+
+    def test_session(self):
+        self.expect("tov> ")
+        self.send("x = [1; -2]")
+        self.expect("2x1 real matrix")
+        self.expect("tov> ")
+        self.send("abs(x)")
+        seen = self.expect("tov> ")
+        self.assertIn("   1\r\n   2", seen)
+        self.send(":help abs")
+        self.assertIn("abs(z): magnitude", self.expect("tov> "))
+        self.send(":help window")
+        self.assertIn("window(M, r0, c0, rows, cols)", self.expect("tov> "))
+        self.send(":help nosuch")
+        self.assertIn("error: no built-in named 'nosuch'", self.expect("tov> "))
+        self.send(":help")
+        listing = self.expect("tov> ")
+        for name in ("Built-ins:", "abs", "conjugate", "complex", ":strict on|off"):
+            self.assertIn(name, listing)
+        self.send(":strict on")
+        self.expect("strict comparisons on")
+        self.send(":strict")
+        self.expect("strict comparisons on")
+        self.send(":strict off")
+        self.expect("strict comparisons off")
+        self.send("abs([1, 2; 3, 4])")
+        self.expect("error: must be vector (argument 1)")
+        self.expect("tov> ")
+        # Ctrl-P brings back the previous line from the history.
+        self.send("\x10")
+        self.expect("error: must be vector (argument 1)")
+        self.expect("tov> ")
+        # Non-ASCII text survives line editing.
+        self.send('"\u00e9\u20ac\U0001F600"')
+        self.expect('"\u00e9\u20ac\U0001F600"\r\n"\u00e9\u20ac\U0001F600"\r\n')
+        self.send("nested(")
+        self.expect("error: unexpected end of line at column 8")
+        self.send(":quit")
+        _, status = os.waitpid(self.pid, 0)
+        self.assertEqual(os.waitstatus_to_exitcode(status), 0)
+        with open(os.path.join(self.home.name, ".tov_history")) as f:
+            self.assertIn("abs(x)", f.read().splitlines())
+
+    def test_colour_only_where_wanted(self):
+        # TERM=dumb (setUp): plain text.
+        self.expect("tov> ")
+        self.send("abs([1, 2; 3, 4])")
+        seen = self.expect("tov> ")
+        self.assertIn("error: must be vector (argument 1)", seen)
+        self.assertNotIn("\x1b[31m", seen)
+        self.stop()
+        for env, coloured in (({"TERM": "xterm"}, True), ({"TERM": "xterm", "NO_COLOR": "1"}, False)):
+            with self.subTest(env=env):
+                self.start(**env)
+                self.expect("tov> ")
+                self.send("abs([1, 2; 3, 4])")
+                seen = self.expect("(argument 1)")
+                self.assertEqual("\x1b[31merror: must be vector" in seen, coloured)
+                self.stop()
+        self.start(TERM="dumb")
+
+    def test_end_of_input_leaves(self):
+        self.expect("tov> ")
+        os.write(self.fd, b"\x04")
+        _, status = os.waitpid(self.pid, 0)
+        self.assertEqual(os.waitstatus_to_exitcode(status), 0)
+
+
+if __name__ == "__main__":
+    TOV = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=1)
