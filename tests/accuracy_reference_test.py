@@ -35,6 +35,10 @@ def catalogue_synopses():
         src = open(path, encoding="utf-8").read()
         for m in re.finditer(r'\w+_entry\(\s*"([^"]+)"\s*,\s*[^,]+,\s*((?:"(?:[^"\\]|\\.)*"\s*)+)\)', src):
             rows[m.group(1)] = "".join(re.findall(r'"((?:[^"\\]|\\.)*)"', m.group(2)))
+        # rows built field by field: CatalogueEntry e{"name", ...}; ... e.synopsis = "...";
+        for m in re.finditer(r'CatalogueEntry e\{"([^"]+)"[^}]*\};(?:(?!CatalogueEntry e\{).)*?'
+                             r'e\.synopsis = ((?:"(?:[^"\\]|\\.)*"\s*)+);', src, flags=re.S):
+            rows[m.group(1)] = "".join(re.findall(r'"((?:[^"\\]|\\.)*)"', m.group(2)))
     return rows
 
 

@@ -37,11 +37,12 @@ CAUSES = {
     "sinc": "sin z / z is formed by a complex division; for small |z| off the axes the imaginary "
             "part (about -x*y/3) is what remains of Im(sin z)/x - Re(sin z)*y/x^2, which cancels: "
             "relative error up to 1e7 ulps of that part near |z| = 1e-4 (a kernel fault)",
-    "erfc": "for real 0.5 < x <= 1.5 erfc is formed as 1 - erf(x) from the power series, which "
-            "cancels; up to about 25 ulps near x = 1.5",
+    "erfc": "for real 0.5 < x <= 1.5 erfc is formed as 1 - e^(-x^2)*(power series), which "
+            "cancels as erfc(x) falls below erf(x); up to about 120 ulps just below x = 1.5, "
+            "where the continued fraction takes over",
     "cnorm": "for -1.5*sqrt(2) <= x < 0 cnorm is (erf(x/sqrt 2) + 1)/2, the same cancellation as "
-             "erfc; up to about 40 ulps near x = -2.1",
-    "erf": "the complex series and continued fraction accumulate a few ulps",
+             "erfc; up to about 40 ulps near x = -2",
+    "erf": "the real power series for |x| <= 1.5 accumulates up to about 7 ulps near x = 1.2",
 }
 
 
