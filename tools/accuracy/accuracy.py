@@ -51,8 +51,21 @@ def arg_text(z):
     return f"complex({num(z[0])}, {num(z[1])})"
 
 
-def expr(fn, args):
+VECTOR = "real vector elements"
+
+
+def expr(fn, args, label=""):
+    if label == VECTOR:  # a one-element real column: the real-element path of the lifting
+        return f"{fn.name}([{num(args[0][0])}])"
     return f"{fn.name}({', '.join(arg_text(a) for a in args)})"
+
+
+def as_scalar(out):
+    """A one-element matrix answer as a scalar answer."""
+    if "mat" in out:
+        m = out["mat"]
+        return {"num": [m["re"][0], m["im"][0] if m["im"] else 0.0]}
+    return out
 
 
 def pretty(z):
@@ -324,11 +337,20 @@ def main():
             rng = random.Random(opts.seed * 1000003 + zlib.crc32(f"{fn.name}/{label}".encode()))
             for args in gen(rng, n):
                 plan.append((fn, label, args))
-    outs = run_tov(opts.tov, [expr(fn, args) for fn, _, args in plan])
+        # The same real samples once more as elements of a real vector, whose element
+        # functions differ from the scalar kernels for several built-ins.
+        labels = dict(fn.regions)
+        source = "real axis" if "real axis" in labels else "main"
+        if fn.arity == 1 and source in labels:
+            rng = random.Random(opts.seed * 1000003 + zlib.crc32(f"{fn.name}/{VECTOR}".encode()))
+            samples = labels[source](rng, n)
+            if all(a[0][1] == 0 for a in samples):
+                plan.extend((fn, VECTOR, ((a[0][0], 0.0),)) for a in samples)
+    outs = run_tov(opts.tov, [expr(fn, args, label) for fn, label, args in plan])
 
     results = {}
     for (fn, label, args), out in zip(plan, outs):
-        results.setdefault((fn.name, label), (fn, []))[1].append(judge(fn, args, out))
+        results.setdefault((fn.name, label), (fn, []))[1].append(judge(fn, args, as_scalar(out)))
     summaries = [summarise(fn, label, rs) for (_, label), (fn, rs) in results.items()]
 
     findings = [(fn, label, r) for (_, label), (fn, rs) in results.items() for r in rs
