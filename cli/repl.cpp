@@ -90,6 +90,7 @@ char* complete_name(const char* text, int state) {
 
 char** complete(const char* text, int, int) {
     rl_attempted_completion_over = 1;
+    rl_completion_append_character = '\0';  // a name is followed by '(', not a space
     return rl_completion_matches(text, complete_name);
 }
 #endif

@@ -149,7 +149,7 @@ class Batch(unittest.TestCase):
     def test_strict_flag_and_command(self):
         if not available("floor"):
             self.skipTest("floor is not built yet")
-        near = "floor(2.9999999999999996)"
+        near = "floor(2.9999999999999996)"  # one unit below 3: snaps up unless strict
         _, out, _ = batch([near, ":strict on", near, ":strict off", near])
         _, strict, _ = batch([near], extra=["--strict"])
         self.assertEqual(load(out[0]), {"num": [3.0, 0.0]})
@@ -254,6 +254,10 @@ class Repl(unittest.TestCase):
         self.send("\x10")
         self.expect("error: must be vector (argument 1)")
         self.expect("tov> ")
+        # Tab completes the names of built-ins.
+        self.send("conj\t(complex(1, 2))")
+        self.expect("conjugate(complex(1, 2))")
+        self.assertIn("1 - 2i\r\n", self.expect("tov> "))
         # Non-ASCII text survives line editing.
         self.send('"\u00e9\u20ac\U0001F600"')
         self.expect('"\u00e9\u20ac\U0001F600"\r\n"\u00e9\u20ac\U0001F600"\r\n')
