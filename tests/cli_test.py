@@ -254,6 +254,13 @@ class Repl(unittest.TestCase):
         self.send("\x10")
         self.expect("error: must be vector (argument 1)")
         self.expect("tov> ")
+        # Ctrl-C drops the line being typed.
+        os.write(self.fd, b"abs(12")
+        self.expect("abs(12")
+        os.write(self.fd, b"\x03")
+        self.expect("tov> ")
+        self.send("abs(-5)")
+        self.assertIn("\r\n5\r\n", self.expect("tov> "))
         # Tab completes the names of built-ins.
         self.send("conj\t(complex(1, 2))")
         self.expect("conjugate(complex(1, 2))")
