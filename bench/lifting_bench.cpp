@@ -206,12 +206,13 @@ Binary binary_of(const char* name) {
 }
 
 template <class Tag>
-void unary_pair(const char* name, double lo, double hi) {
+void unary_pair(const char* name, double lo, double hi, bool complex_too = true) {
     Unary f = unary_of(name);
     if (!f) return;
     const std::string n = name;
     reg(n + "_real_lifted", [=](benchmark::State& st) { lifted_real(st, f, lo, hi); });
     reg(n + "_real_bare", [=](benchmark::State& st) { bare_real<Tag>(st, lo, hi); });
+    if (!complex_too) return;
     reg(n + "_complex_lifted", [=](benchmark::State& st) { lifted_complex(st, f, lo, hi); });
     reg(n + "_complex_bare", [=](benchmark::State& st) { bare_complex<Tag>(st, lo, hi); });
 }
@@ -245,7 +246,7 @@ void register_all() {
 #if defined(TOV_HAVE_ERF)
     unary_pair<Tov::TovErf>("erf", -4, 4);
     unary_pair<Tov::TovErfc>("erfc", -4, 4);
-    unary_pair<Tov::TovCnorm>("cnorm", -4, 4);
+    unary_pair<Tov::TovCnorm>("cnorm", -4, 4, false);  // real arguments only
 #endif
     reg("abs_scalar_entry", [](benchmark::State& st) { scalar_entry<Tov::Core::abs>(st); }, false);
     reg("abs_scalar_kernel", [](benchmark::State& st) { scalar_kernel<Tov::zuabs>(st); }, false);

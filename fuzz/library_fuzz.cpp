@@ -50,7 +50,10 @@ public:
         --n_;
         return *p_++;
     }
-    std::uint16_t u16() { return static_cast<std::uint16_t>(u8() | (u8() << 8)); }
+    std::uint16_t u16() {
+        const std::uint8_t lo = u8();
+        return static_cast<std::uint16_t>(lo | (u8() << 8));
+    }
     std::uint64_t u64() {
         std::uint64_t v = 0;
         for (int k = 0; k < 8; ++k) v |= static_cast<std::uint64_t>(u8()) << (8 * k);

@@ -9,15 +9,6 @@ namespace Tov {
 
 namespace {
 
-// The largest double whose cosh (and sinh) is finite; beyond it cosh y is formed as
-// e * (e / 2) with e = exp(|y| / 2) so that a small factor can come in between.
-constexpr double COSH_LIMIT = 0x1.633ce8fb9f87dp+9;
-static_assert(COSH_LIMIT == 710.4758600739439);
-
-// Below this in both parts the squares of the parts underflow.
-constexpr double TINY = 0x1.016e0ebac2efap-511;
-static_assert(TINY == 1.5e-154);
-
 // Beyond this |y| the squares sinh^2 y and cosh 2y overflow; there the reciprocal
 // forms in e^-|y| are exact to far below one rounding.
 constexpr double LARGE_IM = 354.5;

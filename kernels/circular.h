@@ -26,6 +26,15 @@ void zusec(Kra::num_val& r, const Kra::num_val& a);
 void zucsc(Kra::num_val& r, const Kra::num_val& a);
 void zusinc(Kra::num_val& r, const Kra::num_val& a);
 
+// The largest double whose cosh (and sinh) is finite; beyond it cosh y is formed as
+// e * (e / 2) with e = exp(|y| / 2) so that a small factor can come in between.
+inline constexpr double COSH_LIMIT = 0x1.633ce8fb9f87dp+9;
+static_assert(COSH_LIMIT == 710.4758600739439);
+
+// Below this in both parts the squares of the parts underflow.
+inline constexpr double TINY = 0x1.016e0ebac2efap-511;
+static_assert(TINY == 1.5e-154);
+
 // 1/(x + iy) for |x| and |y| below 1.5e-154 (not both 0), where the squares of the
 // parts underflow: both parts are scaled by 2^600 first.
 void tiny_reciprocal(Kra::num_val& r, double x, double y);

@@ -6,14 +6,6 @@ namespace Tov {
 
 namespace {
 
-// The largest double whose cosh is finite.
-constexpr double COSH_LIMIT = 0x1.633ce8fb9f87dp+9;
-static_assert(COSH_LIMIT == 710.4758600739439);
-
-// Below this in both parts the squares of the parts underflow.
-constexpr double TINY = 0x1.016e0ebac2efap-511;
-static_assert(TINY == 1.5e-154);
-
 // Beyond this |x| the products of cosh x and sinh x overflow; there the forms in
 // e^-|x| are exact to far below one rounding.
 constexpr double LARGE_RE = 354.5;

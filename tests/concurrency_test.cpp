@@ -131,7 +131,7 @@ std::vector<object> shared_arguments() {
 std::vector<Call> all_calls(const std::vector<object>& args) {
     std::vector<Call> calls;
     const std::vector<double> doubles = {2.9999999999999996, -0.0, kNaN, kInf, 1e-320};
-    const std::vector<std::u16string> texts = {u"12.5e1", u"-7FFh", u"1+2i", u"\xD800x", u"caf\u00E9 \u0081"};
+    static const std::vector<std::u16string> texts = {u"12.5e1", u"-7FFh", u"1+2i", u"\xD800x", u"caf\u00E9 \u0081"};
     for (const Entry& e : Tov::catalogue()) {
         const bool opt = reads_option(e);
         const auto add = [&](std::string label, std::function<Outcome()> f) {

@@ -282,6 +282,22 @@ TEST(Construction, WindowsComputeLikeDenseMatricesAndReadOnlyTheirElements) {
 // as std::bad_alloc, leaves the arguments as they were and leaks nothing; once the
 // refusal comes after the call's last allocation the call ends as it does normally.
 TEST(Construction, AllocationFailureAtAnyPointRaisesBadAllocAndChangesNothing) {
+    // The counting allocation functions are the ones in use (a sanitizer's own could
+    // take their place and make every refusal below silently never happen).
+    {
+        static double* volatile sink = nullptr;
+        g_count = 0;
+        g_fail_at = 0;
+        g_fired = false;
+        g_armed = true;
+        try {
+            sink = new double[4];
+        } catch (const std::bad_alloc&) {
+        }
+        g_armed = false;
+        ASSERT_TRUE(g_fired) << "the counting allocation functions are not in use";
+        delete[] sink;
+    }
     const std::vector<object> args = arguments();
     const object none;
     for (const Entry& e : Tov::catalogue()) {

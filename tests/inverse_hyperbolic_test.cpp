@@ -3,51 +3,13 @@
 #include <string_view>
 
 #include "engine/constants.h"
+#include "reference_support.h"
 #include "support.h"
 #include "tov/catalogue.h"
 
 using namespace tovtest;
 
 namespace {
-
-using Fn = object (*)(const object&);
-
-Fn builtin(std::string_view name) {
-    const Tov::CatalogueEntry* e = Tov::find_builtin(name);
-    EXPECT_NE(e, nullptr) << name;
-    return e ? e->unary : nullptr;
-}
-
-double ulp(double v) {
-    v = std::fabs(v);
-    return std::nextafter(v, kInf) - v;
-}
-
-// Each part within 4 ulps of the reference; a part below 1e-8 of the modulus may
-// instead be within 4 ulps of the modulus.
-::testing::AssertionResult near_ref(double got, double ref, double modulus) {
-    const double err = std::fabs(got - ref);
-    if (err <= 4 * ulp(ref)) return ::testing::AssertionSuccess();
-    if (std::fabs(ref) < 1e-8 * modulus && err <= 4 * ulp(modulus)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << std::hexfloat << got << " vs reference " << ref << std::defaultfloat
-                                         << " (" << err / ulp(ref) << " ulps)";
-}
-
-struct Case {
-    const char* f;
-    double x, y, re, im;  // argument and result
-};
-
-void expect_near(const Case& c, const Kra::num_val& r) {
-    const double m = std::hypot(c.re, c.im);
-    EXPECT_TRUE(near_ref(r.rp, c.re, m)) << c.f << "(" << c.x << ", " << c.y << ") real part";
-    EXPECT_TRUE(near_ref(r.ip, c.im, m)) << c.f << "(" << c.x << ", " << c.y << ") imaginary part";
-}
-
-void expect_same(const Case& c, const Kra::num_val& r) {
-    EXPECT_SAME(r.rp, c.re) << c.f << "(" << c.x << ", " << c.y << ")";
-    EXPECT_SAME(r.ip, c.im) << c.f << "(" << c.x << ", " << c.y << ")";
-}
 
 // Reference values (mpmath, 800 digits, rounded to doubles) at points either side of
 // each boundary: the small real axis of asinh, the small imaginary axis of acosh, the
