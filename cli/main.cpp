@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,20 +42,53 @@ int exit_status(const tovcli::Outcome& o) {
     }
 }
 
+// Writes all of `out` to standard output; false when the output is gone.
+bool write_all(const std::string& out) {
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, out.data() + done, out.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// One result line per input line. Input is read in large blocks and the answers to
+// every complete line of a block go out in one write before the next read, so a
+// long batch costs no system call per line, while a driver that feeds one line at a
+// time still gets each answer before the program waits for more input.
 int batch(tovcli::Session& session, bool json) {
-    std::ios::sync_with_stdio(false);
-    std::string line;
-    std::string out;
     tovcli::HumanStyle style;
     style.multiline = false;
-    while (std::getline(std::cin, line)) {
-        const tovcli::Outcome o = session.run_line(line);
-        out = json ? tovcli::to_json(o) : tovcli::to_human(o, style);
+    std::string in, out, line;
+    std::size_t start = 0;  // first unread byte of `in`
+    char block[1 << 16];
+    auto answer = [&](const std::string& text) {
+        const tovcli::Outcome o = session.run_line(text);
+        out += json ? tovcli::to_json(o) : tovcli::to_human(o, style);
         out += '\n';
-        // One write per line, flushed, so that a driver can feed lines one at a time.
-        if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) return 1;
+    };
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        in.append(block, static_cast<std::size_t>(n));
+        for (std::size_t nl; (nl = in.find('\n', start)) != std::string::npos; start = nl + 1) {
+            line.assign(in, start, nl - start);
+            answer(line);
+            if (out.size() >= (1u << 16)) {
+                if (!write_all(out)) return 1;
+                out.clear();
+            }
+        }
+        in.erase(0, start);
+        start = 0;
+        if (!write_all(out)) return 1;
+        out.clear();
     }
-    return 0;
+    if (!in.empty()) answer(in);  // a last line without its line feed
+    return write_all(out) ? 0 : 1;
 }
 
 int one_shot(tovcli::Session& session, const std::string& expr, bool json) {

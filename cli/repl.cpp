@@ -1,6 +1,7 @@
 #include "repl.h"
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -95,10 +96,27 @@ char** complete(const char* text, int, int) {
 }
 #endif
 
-// One line of input, without its newline; false at end of input.
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void on_interrupt(int) { interrupted = 1; }
+
+// One line of input, without its newline; false at end of input. Ctrl-C drops the line
+// being typed and asks again.
 bool read_line(const char* prompt, std::string& line) {
 #ifdef TOV_HAVE_EDITLINE
-    char* got = readline(prompt);
+    // While a line is being typed; during an evaluation Ctrl-C still ends the program.
+    struct sigaction sa {}, before {};
+    sa.sa_handler = on_interrupt;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, &before);  // no SA_RESTART: the read returns and readline gives up the line
+    char* got = nullptr;
+    for (;;) {
+        interrupted = 0;
+        got = readline(prompt);
+        if (got || !interrupted) break;
+        std::fputs("\n", stdout);
+    }
+    sigaction(SIGINT, &before, nullptr);
     if (!got) return false;
     line = got;
     if (line.find_first_not_of(" \t") != std::string::npos) add_history(got);

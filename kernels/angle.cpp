@@ -29,7 +29,10 @@ double zuangle(double a, double b) {
     if (x == 0.0) return y > 0.0 ? HALF_PI : -HALF_PI + _2PI;
     if (y == 0.0) return x > 0.0 ? 0.0 : PI;
     const double t = std::atan2(y, x);
-    return t < 0.0 ? t + _2PI : t;
+    // y is nonzero here. Just below the positive real axis the arctangent can
+    // underflow to -0; the angle there is 2pi less an amount below one rounding, so it
+    // folds like any other negative angle (a NaN t is returned unchanged).
+    return t < 0.0 || (t == 0.0 && y < 0.0) ? t + _2PI : t;
 }
 
 void zuangle(Kra::num_val& r, const Kra::num_val& a, const Kra::num_val& b) {

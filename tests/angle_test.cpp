@@ -47,6 +47,11 @@ TEST(Angle, ScalarsGiveTheAngleFoldedIntoZeroToTwoPi) {
         {-1.0, 1.0, THREE_FOURTH_PI},
         {1.0, 1e-300, 1e-300},
         {1.0, -1e-300, Tov::_2PI},  // -1e-300 + 2pi rounds to 2pi
+        // The arctangent underflows to -0 just below the positive axis: still 2pi,
+        // not 0 on the wrong side of the fold.
+        {1e300, -1e-300, Tov::_2PI},
+        {2.4004243636646283e296, -2.3640558363253654e-204, Tov::_2PI},
+        {1e300, 1e-300, 0.0},  // above the axis it underflows to +0
         {kNaN, 0.0, PI},            // a NaN x is not 0 and not > 0
         {1.0, kNaN, kNaN},
     };

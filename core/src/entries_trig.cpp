@@ -56,15 +56,15 @@ std::span<const CatalogueEntry> trig() {
         unary_entry("cos", &Core::cos, "cos(z): cosine; real part beyond 1e12 loses significance"),
         unary_entry("tan", &Core::tan, "tan(z): tangent; a real vector takes the plain IEEE tangent"),
         unary_entry("cot", &Core::cot, "cot(z): cotangent; singular at 0"),
-        unary_entry("sec", &Core::sec, "sec(z): secant 1/cos z"),
-        unary_entry("csc", &Core::csc, "csc(z): cosecant 1/sin z; singular at 0"),
+        unary_entry("sec", &Core::sec, "sec(z): secant 1/cos z; 0 beyond |Im z| 706"),
+        unary_entry("csc", &Core::csc, "csc(z): cosecant 1/sin z; singular at 0; 0 beyond |Im z| 706"),
         unary_entry("sinc", &Core::sinc, "sinc(z): sin z / z, 1 near 0"),
         unary_entry("sinh", &Core::sinh, "sinh(z): hyperbolic sine"),
         unary_entry("cosh", &Core::cosh, "cosh(z): hyperbolic cosine; overflow beyond |Re z| 710.47"),
         unary_entry("tanh", &Core::tanh, "tanh(z): hyperbolic tangent; +-1 beyond |Re z| 25"),
         unary_entry("coth", &Core::coth, "coth(z): hyperbolic cotangent; singular at 0"),
-        unary_entry("sech", &Core::sech, "sech(z): hyperbolic secant 1/cosh z"),
-        unary_entry("csch", &Core::csch, "csch(z): hyperbolic cosecant 1/sinh z; singular at 0"),
+        unary_entry("sech", &Core::sech, "sech(z): hyperbolic secant 1/cosh z; 0 beyond |Re z| 706"),
+        unary_entry("csch", &Core::csch, "csch(z): hyperbolic cosecant 1/sinh z; singular at 0; 0 beyond |Re z| 706"),
     };
     return rows;
 }
