@@ -28,8 +28,11 @@
 
 #include "engine/errors.h"
 #include "tov/catalogue.h"
+#include "tests/sleep_guard.h"
 
 namespace {
+
+using tovtest::would_pause;
 
 using Kra::object;
 using Entry = Tov::CatalogueEntry;
@@ -322,25 +325,6 @@ double touch(const object& v) {
 }
 
 volatile double sink;
-
-// ---------------------------------------------------------------- the pause of sleep
-
-// Whether sleep would pause on this argument: some element's real part is a whole
-// positive number of milliseconds within the 32-bit range.
-bool would_pause(const object& v) {
-    const auto pauses = [](double x) {
-        const double ms = x * 1000.0;
-        return ms >= 1.0 && ms < 2147483648.0;
-    };
-    if (const Kra::NumVal* n = v.as_num()) return pauses(n->Data.rp);
-    if (const Kra::MatVal* m = v.as_mat()) {
-        if (m->HasPtrs()) return false;
-        for (std::int32_t j = 0; j < m->Cols(); ++j)
-            for (std::int32_t i = 0; i < m->Rows(); ++i)
-                if (pauses(m->m_rarr()[m->index(i, j)])) return true;
-    }
-    return false;
-}
 
 // ---------------------------------------------------------------- calls
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support.h"
+#include "sleep_guard.h"
 #include "tov/catalogue.h"
 
 using namespace tovtest;
@@ -91,17 +92,6 @@ bool reads_option(const Entry& e) {
     std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
     for (std::string_view stem : {"floor", "ceil", "trunc"})
         if (n.rfind(stem, 0) == 0) return true;
-    return false;
-}
-
-// Whether sleep would pause on this value (a whole millisecond or more).
-bool would_pause(const object& v) {
-    const auto pauses = [](double x) { return x * 1000.0 >= 1.0 && x * 1000.0 < 2147483648.0; };
-    if (const Kra::NumVal* n = v.as_num()) return pauses(n->Data.rp);
-    if (const Kra::MatVal* m = v.as_mat(); m && !m->HasPtrs())
-        for (std::int32_t j = 0; j < m->Cols(); ++j)
-            for (std::int32_t i = 0; i < m->Rows(); ++i)
-                if (pauses(m->m_rarr()[m->index(i, j)])) return true;
     return false;
 }
 

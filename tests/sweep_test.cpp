@@ -27,6 +27,7 @@
 #include <thread>
 
 #include "engine/errors.h"
+#include "sleep_guard.h"
 #include "support.h"
 #include "tov/catalogue.h"
 
@@ -274,9 +275,6 @@ bool numeric(const Entry& e) {
     }
     return false;
 }
-
-// Whether sleep would pause on this real part (a whole millisecond or more).
-bool pauses(double x) { return x * 1000.0 >= 1.0 && x * 1000.0 < 2147483648.0; }
 
 struct OptionRestorer {
     bool saved = Kra::RuntimeOptions::strict();

@@ -5,6 +5,13 @@
 
 #include "core/src/families.h"
 
+// Every source of the library is compiled with the same options, so this one check
+// covers all kernels: their results are specified to the last bit, and optimisations
+// that reassociate or drop the NaN and signed-zero rules would change them.
+#if defined(__FAST_MATH__)
+#error "the library must not be compiled with value-changing math optimisations"
+#endif
+
 namespace Tov {
 
 std::span<const CatalogueEntry> catalogue() {
