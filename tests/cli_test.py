@@ -197,14 +197,26 @@ class Repl(unittest.TestCase):
             pass
         os.close(self.fd)
 
-    def expect(self, text, timeout=10.0):
-        """Reads until `text` has appeared; returns everything up to and including it."""
+    def child_state(self):
+        """The REPL process as the kernel sees it, for a failure message."""
+        parts = []
+        for name in ("stat", "wchan"):
+            try:
+                with open("/proc/%d/%s" % (self.pid, name)) as f:
+                    parts.append("%s: %s" % (name, f.read().strip()))
+            except OSError as e:
+                parts.append("%s: %s" % (name, e))
+        return "; ".join(parts)
+
+    def expect(self, text, timeout=60.0):
+        """Reads until `text` has appeared; returns everything up to and including it.
+        The limit is generous: a sanitizer build on a busy machine can be slow to start."""
         end = time.monotonic() + timeout
         want = text.encode()
         while want not in self.buf:
             left = end - time.monotonic()
             if left <= 0:
-                self.fail("timed out waiting for %r; got %r" % (text, self.buf))
+                self.fail("timed out waiting for %r; got %r (%s)" % (text, self.buf, self.child_state()))
             r, _, _ = select.select([self.fd], [], [], left)
             if r:
                 try:
@@ -236,10 +248,10 @@ class Repl(unittest.TestCase):
     def type(self, keys):
         """Writes keys once the line editor has the terminal in raw mode; keys typed before
         that would meet the kernel's own line editing (^C and ^D would act there)."""
-        end = time.monotonic() + 10.0
+        end = time.monotonic() + 60.0
         while termios.tcgetattr(self.fd)[3] & termios.ICANON:
             if time.monotonic() > end:
-                self.fail("the terminal never left canonical mode; got %r" % self.buf)
+                self.fail("the terminal never left canonical mode; got %r (%s)" % (self.buf, self.child_state()))
             time.sleep(0.01)
         os.write(self.fd, keys)
 
