@@ -29,12 +29,12 @@ namespace {
 
 using Kra::object;
 
-std::shared_ptr<double[]> random_array(std::size_t n, double lo, double hi, unsigned seed) {
+Kra::DoubleArray random_array(std::size_t n, double lo, double hi, unsigned seed) {
     auto p = std::make_shared<double[]>(n);
     std::mt19937_64 g(seed);
     std::uniform_real_distribution<double> u(lo, hi);
     for (std::size_t k = 0; k < n; ++k) p[k] = u(g);
-    return p;
+    return Kra::DoubleArray(std::move(p), n);
 }
 
 object real_column(std::size_t n, double lo, double hi) {
@@ -46,7 +46,7 @@ object complex_column(std::size_t n, double lo, double hi) {
 // Every other row of a 2n x 1 array: a strided window of n elements.
 object strided_column(std::size_t n, double lo, double hi) {
     const auto rows = static_cast<std::int32_t>(n);
-    return Kra::MatVal(random_array(2 * n, lo, hi, 3), nullptr, 2 * n, rows, 1, rows, static_cast<std::int32_t>(n / 2));
+    return Kra::MatVal(random_array(2 * n, lo, hi, 3), nullptr, rows, 1, rows, static_cast<std::int32_t>(n / 2));
 }
 
 void set_items(benchmark::State& st, std::size_t n) {

@@ -243,14 +243,14 @@ Value Evaluator::nested(const Value& v) {
     if (!m) throw HostError("nested needs a matrix");
     if (m->HasPtrs()) return v;
     const std::size_t count = m->size();
-    auto boxes = std::make_shared<Kra::object[]>(count == 0 ? 1 : count);
+    auto boxes = Kra::MatVal::allocate_nested(count);
     std::size_t t = 0;
     for (std::int32_t j = 0; j < m->Cols(); ++j)
         for (std::int32_t i = 0; i < m->Rows(); ++i, ++t) {
             const std::size_t at = m->index(i, j);
             boxes[t] = Kra::NumVal(m->m_rarr()[at], m->m_iarr() ? m->m_iarr()[at] : 0.0);
         }
-    return Value::of(Kra::MatVal(Kra::ObjectArray(std::move(boxes)), m->Rows(), m->Cols()));
+    return Value::of(Kra::MatVal(std::move(boxes), m->Rows(), m->Cols()));
 }
 
 // window(M, r0, c0, rows, cols): a rows x cols matrix sharing M's storage, starting at
@@ -271,8 +271,8 @@ Value Evaluator::window(const Node& n) {
     const std::int64_t offset = std::int64_t{m->m_offset()} + std::int64_t{c0} * m->Data().m_anr + r0;
     if (offset > std::numeric_limits<std::int32_t>::max()) throw HostError("window: offset out of range");
     try {
-        return Value::of(Kra::MatVal(m->real_storage(), m->imag_storage(), m->storage_length(), rows, cols,
-                                     m->Data().m_anr, static_cast<std::int32_t>(offset)));
+        return Value::of(Kra::MatVal(m->real_storage(), m->imag_storage(), rows, cols, m->Data().m_anr,
+                                     static_cast<std::int32_t>(offset)));
     } catch (const std::invalid_argument&) {
         throw HostError("window does not fit the matrix's storage");
     }
@@ -303,10 +303,10 @@ Value Evaluator::matrix(const Node& n) {
     const auto c32 = static_cast<std::int32_t>(cols);
     // Elements arrive row by row; storage is column-major.
     if (has_matrix) {
-        auto boxes = std::make_shared<Kra::object[]>(count == 0 ? 1 : count);
+        auto boxes = Kra::MatVal::allocate_nested(count);
         for (std::size_t i = 0; i < rows; ++i)
             for (std::size_t j = 0; j < cols; ++j) boxes[j * rows + i] = elems[i * cols + j].obj;
-        return Value::of(Kra::MatVal(Kra::ObjectArray(std::move(boxes)), r32, c32));
+        return Value::of(Kra::MatVal(std::move(boxes), r32, c32));
     }
     std::vector<double> re(count), im(count);
     bool complex = false;

@@ -143,7 +143,7 @@ template <class Tag>
 Kra::MatVal NcVectorizeRealVRealV(const Kra::MatVal& a, const Kra::MatVal& b) {
     const detail::Walk wa(a), wb(b);
     auto re = Kra::MatVal::allocate(wa.n);
-    std::shared_ptr<double[]> im;
+    Kra::DoubleBuffer im;
     const double* __restrict pa = a.m_rarr();
     const double* __restrict pb = b.m_rarr();
     double* __restrict dr = re.get();

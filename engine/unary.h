@@ -27,7 +27,7 @@ struct Walk {
     }
 };
 
-inline Kra::MatVal make_result(std::shared_ptr<double[]> re, std::shared_ptr<double[]> im, const Walk& w) {
+inline Kra::MatVal make_result(Kra::DoubleBuffer re, Kra::DoubleBuffer im, const Walk& w) {
     return Kra::MatVal(std::move(re), std::move(im), w.rows, w.cols);
 }
 
@@ -92,7 +92,7 @@ template <class Tag>
 Kra::MatVal VectorizeNcRealOp(const Kra::MatVal& x) {
     const detail::Walk w(x);
     auto re = Kra::MatVal::allocate(w.n);
-    std::shared_ptr<double[]> im;
+    Kra::DoubleBuffer im;
     const double* __restrict src = x.m_rarr();
     double* __restrict dst = re.get();
     detail::for_runs(w, [&](std::size_t d, std::size_t s, std::size_t count) {

@@ -137,12 +137,12 @@ std::u16string make_text(Reader& in) {
 
 // ---------------------------------------------------------------- matrices
 
-std::shared_ptr<const double[]> storage_of(Reader& in, std::size_t length) {
+Kra::DoubleArray storage_of(Reader& in, std::size_t length) {
     // A separate allocation of exactly `length` doubles, so that any read outside the
     // window's storage lands in a red zone.
     std::shared_ptr<double[]> p(new double[length]);
     for (std::size_t k = 0; k < length; ++k) p[k] = make_double(in);
-    return p;
+    return Kra::DoubleArray(std::move(p), length);
 }
 
 struct Shape {
@@ -173,7 +173,7 @@ object make_matrix(Reader& in, bool complex) {
     const Shape s = make_shape(in);
     auto re = storage_of(in, s.length);
     auto im = complex ? storage_of(in, s.length) : nullptr;
-    return Kra::MatVal(std::move(re), std::move(im), s.length, s.rows, s.cols, s.stride, s.offset);
+    return Kra::MatVal(std::move(re), std::move(im), s.rows, s.cols, s.stride, s.offset);
 }
 
 // Another window into the storage of `m`.
@@ -193,8 +193,7 @@ object make_window_into(Reader& in, const Kra::MatVal& m) {
     }
     const std::size_t room = rows > 0 ? length - need(0) : length - 1;
     const auto offset = static_cast<std::int32_t>(room == 0 ? 0 : (b >> 1) % (room + 1));
-    return Kra::MatVal(m.real_storage(), (b & 0x40) ? nullptr : m.imag_storage(), length, rows, cols, stride,
-                       offset);
+    return Kra::MatVal(m.real_storage(), (b & 0x40) ? nullptr : m.imag_storage(), rows, cols, stride, offset);
 }
 
 object make_nested(Reader& in, int depth) {
@@ -204,7 +203,7 @@ object make_nested(Reader& in, int depth) {
     const auto n = static_cast<std::size_t>(rows * cols);
     std::shared_ptr<object[]> p(new object[n == 0 ? 1 : n]);
     for (std::size_t k = 0; k < n; ++k) p[k] = make_value(in, nullptr, depth + 1);
-    return Kra::MatVal(std::shared_ptr<const object[]>(std::move(p)), rows, cols);
+    return Kra::MatVal(Kra::ObjectArray(std::move(p), n), rows, cols);
 }
 
 object make_value(Reader& in, const object* other, int depth) {

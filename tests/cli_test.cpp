@@ -269,7 +269,7 @@ TEST(Values, WindowsShareStorageAndCompose) {
     const Outcome m = s.run_line("m");
     const Kra::MatVal* mm = m.value.obj.as_mat();
     ASSERT_TRUE(wm && mm);
-    EXPECT_EQ(wm->real_storage(), mm->real_storage());
+    EXPECT_EQ(wm->real_storage().get(), mm->real_storage().get());
     EXPECT_EQ(wm->m_offset(), 5);  // column 1 at stride 4, row 1
     EXPECT_EQ(wm->Data().m_anr, 4);
     EXPECT_EQ(dense_of(w.value.obj).re, (std::vector<double>{6, 7, 10, 11}));

@@ -107,9 +107,9 @@ std::vector<object> shared_arguments() {
         num(0.0),
         num(-0.0, 2.0),
         num(kNaN),
-        Kra::MatVal(block, nullptr, 9, 3, 1, 3, 0),                // first three of the block
-        Kra::MatVal(block, block, 9, 3, 1, 3, 2),                 // complex window sharing the block
-        Kra::MatVal(block, nullptr, 9, 2, 2, 4, 1),               // 2 x 2 window with a gap
+        Kra::MatVal(block, nullptr, 3, 1, 3, 0),                   // first three of the block
+        Kra::MatVal(block, block, 3, 1, 3, 2),                    // complex window sharing the block
+        Kra::MatVal(block, nullptr, 2, 2, 4, 1),                  // 2 x 2 window with a gap
         col({100.0, 0.5, -1e300}),
         object::string(u"2.9999999999999996"),
         object::string(u"-1.5+2i"),

@@ -104,12 +104,12 @@ const WindowCase kAccepted[] = {
 };
 
 TEST(Construction, WindowsThatDoNotFitAreRefused) {
-    auto re = array(std::vector<double>(16, 1.0));
     for (const WindowCase& c : kRefused) {
         SCOPED_TRACE(c.what);
+        const auto re = array(std::vector<double>(c.length, 1.0));
         for (bool complex : {false, true}) {
             try {
-                Kra::MatVal m(re, complex ? re : nullptr, c.length, c.rows, c.cols, c.stride, c.offset);
+                Kra::MatVal m(re, complex ? re : nullptr, c.rows, c.cols, c.stride, c.offset);
                 ADD_FAILURE() << "accepted";
             } catch (const std::invalid_argument& e) {
                 EXPECT_NE(std::string_view(e.what()), "");
@@ -122,15 +122,41 @@ TEST(Construction, WindowsThatFitAreAccepted) {
     for (const WindowCase& c : kAccepted) {
         SCOPED_TRACE(c.what);
         auto re = array(std::vector<double>(c.length, 1.0));
-        Kra::MatVal m(re, nullptr, c.length, c.rows, c.cols, c.stride, c.offset);
+        Kra::MatVal m(re, nullptr, c.rows, c.cols, c.stride, c.offset);
         EXPECT_EQ(m.Rows(), c.rows);
         EXPECT_EQ(m.Cols(), c.cols);
+        EXPECT_EQ(m.storage_length(), c.length);
     }
+}
+
+// An array is only as long as it says: a shape or window that needs more elements than
+// either array holds is refused, however large the allocation behind it happens to be.
+TEST(Construction, ArraysShorterThanDeclaredAreRefused) {
+    // Eight doubles are allocated, but the arrays declare five and three.
+    const std::shared_ptr<const double[]> block(new double[8]{1, 2, 3, 4, 5, 6, 7, 8});
+    const Kra::DoubleArray five(block, 5), three(block, 3);
+    const Kra::ObjectArray two_objects(std::shared_ptr<const object[]>(new object[8]), 2);
+    EXPECT_THROW(Kra::MatVal(five, nullptr, 3, 2), std::invalid_argument);     // dense 3 x 2 needs six
+    EXPECT_THROW(Kra::MatVal(five, 6), std::invalid_argument);                 // real column of six
+    EXPECT_THROW(Kra::MatVal(five, three, 2, 2), std::invalid_argument);       // imaginary part too short
+    EXPECT_THROW(Kra::MatVal(three, five, 2, 2), std::invalid_argument);       // real part too short
+    EXPECT_THROW(Kra::MatVal(five, three, 1, 1, 1, 3), std::invalid_argument); // window past the shorter one
+    EXPECT_THROW(Kra::MatVal(two_objects, 1, 3), std::invalid_argument);       // three nested values
+    // The same arrays serve every shape that fits the shorter of the two.
+    const Kra::MatVal dense(five, nullptr, 5, 1);
+    EXPECT_EQ(dense.storage_length(), 5u);
+    const Kra::MatVal mixed(five, three, 1, 1, 1, 2);
+    EXPECT_EQ(mixed.storage_length(), 3u);
+    EXPECT_EQ(mixed.m_iarr()[mixed.index(0, 0)], 3.0);
+    EXPECT_NO_THROW(Kra::MatVal(two_objects, 2, 1));
+    // No array at all holds nothing, whatever length it is given.
+    EXPECT_EQ(Kra::DoubleArray(nullptr, 4).size(), 0u);
+    EXPECT_THROW(Kra::MatVal(Kra::DoubleArray(nullptr, 4), 4), std::invalid_argument);
 }
 
 TEST(Construction, DenseAndNestedMatricesRefuseBadSizes) {
     auto re = array({1, 2, 3, 4});
-    std::shared_ptr<const object[]> objects(new object[4]);
+    const Kra::ObjectArray objects(std::shared_ptr<const object[]>(new object[4]), 4);
     const std::pair<std::int32_t, std::int32_t> bad[] = {{-1, 1}, {1, -1}, {65536, 65536}, {46341, 46341}, {kMax32, 2}};
     for (auto [rows, cols] : bad) {
         SCOPED_TRACE(testing::Message() << rows << " x " << cols);
@@ -140,8 +166,8 @@ TEST(Construction, DenseAndNestedMatricesRefuseBadSizes) {
     }
     EXPECT_THROW(Kra::MatVal(re, -3), std::invalid_argument);
     EXPECT_THROW(Kra::MatVal(nullptr, nullptr, 2, 2), std::invalid_argument);
-    EXPECT_THROW(Kra::MatVal(nullptr, nullptr, 4, 2, 2, 2, 0), std::invalid_argument);
-    EXPECT_THROW(Kra::MatVal(std::shared_ptr<const object[]>(), 1, 1), std::invalid_argument);
+    EXPECT_THROW(Kra::MatVal(nullptr, nullptr, 2, 2, 2, 0), std::invalid_argument);
+    EXPECT_THROW(Kra::MatVal(Kra::ObjectArray(), 1, 1), std::invalid_argument);
     EXPECT_THROW(Kra::MatVal::element_count(kMax32, kMax32), std::invalid_argument);
     EXPECT_EQ(Kra::MatVal::element_count(kMax32, 1), static_cast<std::size_t>(kMax32));
 }
@@ -166,8 +192,8 @@ object tight_window(const std::vector<double>& re, const std::vector<double>& im
             r[offset + j * stride + k] = re[j * rows + k];
             if (!im.empty()) i[offset + j * stride + k] = im[j * rows + k];
         }
-    return Kra::MatVal(r, im.empty() ? nullptr : std::shared_ptr<const double[]>(i), length, rows, cols, stride,
-                       offset);
+    return Kra::MatVal(Kra::DoubleArray(r, length), im.empty() ? nullptr : Kra::DoubleArray(i, length), rows, cols,
+                       stride, offset);
 }
 
 struct Outcome {

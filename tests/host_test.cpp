@@ -10,27 +10,26 @@ using namespace tovtest;
 TEST(MatVal, RefusesWindowsThatDoNotFit) {
     auto a = array({1, 2, 3, 4, 5, 6});
     struct Case {
-        std::size_t length;
         std::int32_t rows, cols, stride, offset;
     } bad[] = {
-        {6, -1, 1, 1, 0},      // negative rows
-        {6, 1, -1, 1, 0},      // negative columns
-        {6, 3, 2, 2, 0},       // stride below the row count
-        {6, 3, 2, 3, 1},       // last element one past the end
-        {6, 2, 2, 4, 1},       // second column runs out
-        {6, 1, 1, 1, -1},      // negative offset
-        {6, 1, 1, 1, 6},       // offset at the end
-        {6, 65536, 65536, 65536, 0},  // element count beyond 32 bits
-        {6, 3, 3, 3, 0},       // array shorter than declared
+        {-1, 1, 1, 0},      // negative rows
+        {1, -1, 1, 0},      // negative columns
+        {3, 2, 2, 0},       // stride below the row count
+        {3, 2, 3, 1},       // last element one past the end
+        {2, 2, 4, 1},       // second column runs out
+        {1, 1, 1, -1},      // negative offset
+        {1, 1, 1, 6},       // offset at the end
+        {65536, 65536, 65536, 0},  // element count beyond 32 bits
+        {3, 3, 3, 0},       // array shorter than the shape
     };
     for (const Case& c : bad)
-        EXPECT_THROW(Kra::MatVal(a, nullptr, c.length, c.rows, c.cols, c.stride, c.offset), std::invalid_argument)
+        EXPECT_THROW(Kra::MatVal(a, nullptr, c.rows, c.cols, c.stride, c.offset), std::invalid_argument)
             << c.rows << "x" << c.cols << " stride " << c.stride << " offset " << c.offset;
     EXPECT_THROW(Kra::MatVal(nullptr, nullptr, 1, 1), std::invalid_argument);
     // Fitting windows are accepted, including an empty one and the very last element.
-    EXPECT_NO_THROW(Kra::MatVal(a, nullptr, 6, 2, 2, 4, 0));
-    EXPECT_NO_THROW(Kra::MatVal(a, nullptr, 6, 1, 1, 1, 5));
-    EXPECT_NO_THROW(Kra::MatVal(a, nullptr, 6, 0, 3, 0, 0));
+    EXPECT_NO_THROW(Kra::MatVal(a, nullptr, 2, 2, 4, 0));
+    EXPECT_NO_THROW(Kra::MatVal(a, nullptr, 1, 1, 1, 5));
+    EXPECT_NO_THROW(Kra::MatVal(a, nullptr, 0, 3, 0, 0));
 }
 
 TEST(MatVal, WindowIndexing) {

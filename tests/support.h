@@ -24,10 +24,10 @@ inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 inline constexpr double kInf = std::numeric_limits<double>::infinity();
 inline constexpr std::uint32_t kNoArg = 0xFFFFFFFFu;
 
-inline std::shared_ptr<const double[]> array(const std::vector<double>& v) {
+inline Kra::DoubleArray array(const std::vector<double>& v) {
     auto p = std::make_shared<double[]>(v.empty() ? 1 : v.size());
     for (std::size_t k = 0; k < v.size(); ++k) p[k] = v[k];
-    return p;
+    return Kra::DoubleArray(std::move(p), v.size());
 }
 
 inline object num(double re, double im = 0.0) { return Kra::NumVal(re, im); }
@@ -47,14 +47,14 @@ inline object mat(std::int32_t rows, std::int32_t cols, std::vector<double> re, 
 // Window (rows x cols at offset, column stride `stride`) into arrays of the given contents.
 inline object window(std::vector<double> re, std::vector<double> im, std::int32_t rows, std::int32_t cols,
                      std::int32_t stride, std::int32_t offset) {
-    const std::size_t n = re.size();
-    return Kra::MatVal(array(re), im.empty() ? nullptr : array(im), n, rows, cols, stride, offset);
+    return Kra::MatVal(array(re), im.empty() ? nullptr : array(im), rows, cols, stride, offset);
 }
 // Matrix of nested values (scalars), dense.
 inline object nested(std::int32_t rows, std::int32_t cols) {
-    auto p = std::make_shared<object[]>(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
-    for (std::int32_t k = 0; k < rows * cols; ++k) p[k] = num(k);
-    return Kra::MatVal(std::shared_ptr<const object[]>(p), rows, cols);
+    const auto n = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
+    auto p = std::make_shared<object[]>(n);
+    for (std::size_t k = 0; k < n; ++k) p[k] = num(static_cast<double>(k));
+    return Kra::MatVal(Kra::ObjectArray(std::move(p), n), rows, cols);
 }
 
 inline std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }

@@ -17,34 +17,41 @@ std::size_t MatVal::element_count(std::int32_t rows, std::int32_t cols) {
     return static_cast<std::size_t>(n);
 }
 
-std::shared_ptr<double[]> MatVal::allocate(std::size_t n) {
-    return std::make_shared_for_overwrite<double[]>(n == 0 ? 1 : n);
+DoubleBuffer MatVal::allocate(std::size_t n) {
+    return DoubleBuffer(std::make_shared_for_overwrite<double[]>(n == 0 ? 1 : n), n);
+}
+
+ObjectBuffer MatVal::allocate_nested(std::size_t n) {
+    return ObjectBuffer(std::make_shared<object[]>(n == 0 ? 1 : n), n);
 }
 
 MatVal::MatVal(DoubleArray re, DoubleArray im, std::int32_t rows, std::int32_t cols)
-    : MatVal(std::move(re), std::move(im), element_count(rows, cols), rows, cols, rows, 0) {}
+    : MatVal(std::move(re), std::move(im), rows, cols, rows, 0) {}
 
 MatVal::MatVal(DoubleArray re, std::int32_t n) : MatVal(std::move(re), nullptr, n, 1) {}
 
-MatVal::MatVal(DoubleArray re, DoubleArray im, std::size_t length, std::int32_t rows, std::int32_t cols,
-               std::int32_t stride, std::int32_t offset)
-    : data_{rows, cols, stride}, offset_(offset), length_(length), re_(std::move(re)), im_(std::move(im)) {
+MatVal::MatVal(DoubleArray re, DoubleArray im, std::int32_t rows, std::int32_t cols, std::int32_t stride,
+               std::int32_t offset)
+    : data_{rows, cols, stride}, offset_(offset), re_(std::move(re)), im_(std::move(im)) {
     const std::size_t n = element_count(rows, cols);
     if (stride < rows) throw std::invalid_argument("matrix: stride below the row count");
     if (offset < 0) throw std::invalid_argument("matrix: negative offset");
     if (!re_) throw std::invalid_argument("matrix: no real array");
+    length_ = re_.size();
+    if (im_ && im_.size() < length_) length_ = im_.size();
     if (n != 0) {
         // Index of the last element: offset + (cols - 1) * stride + rows - 1, in 64 bits.
         const std::uint64_t last = static_cast<std::uint64_t>(offset) +
                                    static_cast<std::uint64_t>(cols - 1) * static_cast<std::uint64_t>(stride) +
                                    static_cast<std::uint64_t>(rows - 1);
-        if (last >= length) throw std::invalid_argument("matrix: window does not fit its storage");
+        if (last >= length_) throw std::invalid_argument("matrix: window does not fit its storage");
     }
 }
 
 MatVal::MatVal(ObjectArray nested, std::int32_t rows, std::int32_t cols)
     : data_{rows, cols, rows}, offset_(0), length_(element_count(rows, cols)), nested_(std::move(nested)) {
     if (!nested_) throw std::invalid_argument("matrix: no nested elements");
+    if (nested_.size() < length_) throw std::invalid_argument("matrix: fewer nested elements than the shape");
 }
 
 const object& MatVal::nested_at(std::int32_t i, std::int32_t j) const noexcept {

@@ -37,9 +37,54 @@ struct mat_val {
 
 class object;
 
-// Shared, immutable storage of a matrix's parts.
-using DoubleArray = std::shared_ptr<const double[]>;
-using ObjectArray = std::shared_ptr<const object[]>;
+// Shared, immutable storage of a matrix's parts that knows how many elements it
+// holds, so that a matrix can refuse an array shorter than its shape declares.
+template <class T>
+class SharedArray {
+public:
+    SharedArray() noexcept = default;
+    SharedArray(std::nullptr_t) noexcept {}  // NOLINT: no array, as for a real matrix's imaginary part
+    // `p` holds (at least) n elements; a null `p` holds none.
+    SharedArray(std::shared_ptr<const T[]> p, std::size_t n) noexcept : p_(std::move(p)), n_(p_ ? n : 0) {}
+
+    const T* get() const noexcept { return p_.get(); }
+    std::size_t size() const noexcept { return n_; }
+    const T& operator[](std::size_t i) const noexcept { return p_[i]; }
+    explicit operator bool() const noexcept { return p_ != nullptr; }
+    friend bool operator==(const SharedArray& a, std::nullptr_t) noexcept { return a.p_ == nullptr; }
+    const std::shared_ptr<const T[]>& shared() const noexcept { return p_; }
+
+private:
+    std::shared_ptr<const T[]> p_;
+    std::size_t n_ = 0;
+};
+
+using DoubleArray = SharedArray<double>;
+using ObjectArray = SharedArray<object>;
+
+// Fresh storage being filled, for results: writable until it is handed to a matrix,
+// which then shares it read-only.
+template <class T>
+class SharedBuffer {
+public:
+    SharedBuffer() noexcept = default;
+    SharedBuffer(std::nullptr_t) noexcept {}  // NOLINT: no storage (yet)
+    SharedBuffer(std::shared_ptr<T[]> p, std::size_t n) noexcept : p_(std::move(p)), n_(p_ ? n : 0) {}
+
+    T* get() const noexcept { return p_.get(); }
+    std::size_t size() const noexcept { return n_; }
+    T& operator[](std::size_t i) const noexcept { return p_[i]; }
+    explicit operator bool() const noexcept { return p_ != nullptr; }
+    operator SharedArray<T>() const& noexcept { return SharedArray<T>(p_, n_); }  // NOLINT
+    operator SharedArray<T>() && noexcept { return SharedArray<T>(std::move(p_), n_); }  // NOLINT
+
+private:
+    std::shared_ptr<T[]> p_;
+    std::size_t n_ = 0;
+};
+
+using DoubleBuffer = SharedBuffer<double>;
+using ObjectBuffer = SharedBuffer<object>;
 
 // Host matrix: real and optional imaginary arrays of doubles in column-major order,
 // possibly a window (offset, stride) into larger arrays shared with other matrices.
@@ -48,19 +93,26 @@ using ObjectArray = std::shared_ptr<const object[]>;
 // read-only: a window is a new matrix, never a changed one.
 class MatVal {
 public:
+    // Every constructor throws std::invalid_argument, before anything can read the
+    // arrays, for a negative size, an element count above 2^31 - 1, a missing array
+    // or an array shorter than the shape declares.
+
     // Dense column-major arrays of rows * cols elements; `im` null makes the matrix real.
     MatVal(DoubleArray re, DoubleArray im, std::int32_t rows, std::int32_t cols);
     // Real column vector of n elements.
     MatVal(DoubleArray re, std::int32_t n);
-    // General window: element (i, j) at offset + j * stride + i of arrays holding
-    // `length` elements each. Throws std::invalid_argument when the window does not fit.
-    MatVal(DoubleArray re, DoubleArray im, std::size_t length, std::int32_t rows, std::int32_t cols,
-           std::int32_t stride, std::int32_t offset);
+    // General window: element (i, j) at offset + j * stride + i of the arrays; also
+    // refuses a stride below the row count, a negative offset and a window that
+    // reaches past the end of either array.
+    MatVal(DoubleArray re, DoubleArray im, std::int32_t rows, std::int32_t cols, std::int32_t stride,
+           std::int32_t offset);
     // A matrix of nested host values (dense, column-major).
     MatVal(ObjectArray nested, std::int32_t rows, std::int32_t cols);
 
     // Fresh dense storage of n doubles, for results: allocated once, contents unspecified.
-    static std::shared_ptr<double[]> allocate(std::size_t n);
+    static DoubleBuffer allocate(std::size_t n);
+    // Fresh storage of n null host values, for matrices of nested values.
+    static ObjectBuffer allocate_nested(std::size_t n);
     // Number of elements rows * cols, refusing negative sizes and overflow.
     static std::size_t element_count(std::int32_t rows, std::int32_t cols);
 
@@ -71,6 +123,8 @@ public:
     const DoubleArray& real_storage() const noexcept { return re_; }
     const DoubleArray& imag_storage() const noexcept { return im_; }
     const ObjectArray& nested_storage() const noexcept { return nested_; }
+    // Elements the arrays hold (the shorter of the two for a complex matrix): the bound
+    // every window into this storage is checked against.
     std::size_t storage_length() const noexcept { return length_; }
 
     bool HasPtrs() const noexcept { return nested_ != nullptr; }
