@@ -1,31 +1,11 @@
 // A call on scalars never touches the heap: every numeric entry of the catalogue, on
 // real and complex scalars, counted by this binary's own operator new. A vector call
 // allocates its result arrays once, whatever the length.
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
+#include "counting_new.h"
 #include "support.h"
 #include "tov/catalogue.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// The replaced global allocation functions are a counting pair; the compiler cannot
-// see that the free below matches the malloc of this operator new.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace tovtest;
 using Kind = Tov::CatalogueEntry::Kind;

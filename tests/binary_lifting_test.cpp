@@ -2,34 +2,14 @@
 // result of each combination, the imaginary parts the loops hand to the operation,
 // the order of the shape, size and nesting checks, windows of different strides,
 // errors in the middle of a walk, empty matrices, and allocation only per call.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "core/src/dispatch.h"
+#include "counting_new.h"
 #include "engine/binary.h"
 #include "kernels/arith.h"
 #include "support.h"
 
 using namespace tovtest;
 using Kra::num_val;
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-// The replaced global allocation functions are the counting pair; the compiler cannot
-// see that the free below matches the malloc of this operator new.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    ++allocations;
-    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
