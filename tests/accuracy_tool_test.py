@@ -26,8 +26,10 @@ class Judgement(unittest.TestCase):
             # (built-in, input, library's answer, kind)
             ("sin", [(0.5, 0.0)], (math.sin(0.5), 0.0), "ok"),
             ("exp", [(1.0, 0.0)], (math.e * (1 + 3 * ulp1), 0.0), "ok"),
-            # 1000 units off a well-conditioned value: a fault, not yet plainly wrong
-            ("exp", [(1.0, 0.0)], (math.e * (1 + 1000 * ulp1), 0.0), "fault"),
+            # 1000 units off a well-conditioned value: beyond 4 + 4*condition, so plainly wrong
+            ("exp", [(1.0, 0.0)], (math.e * (1 + 1000 * ulp1), 0.0), "wrong"),
+            # 7 units off where the condition number is about 1: still beyond 4 + 4*condition
+            ("exp", [(1.0, 0.0)], (math.e * (1 + 7 * ulp1), 0.0), "wrong"),
             # off in the fourth digit: plainly wrong
             ("exp", [(1.0, 0.0)], (2.7185, 0.0), "wrong"),
             # NaN and infinity where the exact value is finite
@@ -35,10 +37,18 @@ class Judgement(unittest.TestCase):
             ("tan", [(1.5707963267948966, 1e-300)], (math.inf, math.inf), "wrong"),
             # a dropped imaginary part that is not small next to |w|
             ("asin", [(0.5, 1e-5)], (0.5235987755982989, 0.0), "wrong"),
-            # below 1e-8|w| a part is measured in ulps of |w|: dropping 1.15e-20 is fine,
-            # 1e-8 in its place is not (asin(0.5 + 1e-20i) as first written)
-            ("asin", [(0.5, 1e-20)], (0.5235987755982989, 0.0), "ok"),
+            # every part is measured in ulps of itself: a small imaginary part beside a large
+            # real part is judged on its own digits, so dropping it is wrong
+            ("asin", [(0.5, 1e-20)], (0.5235987755982989, 1.1547005383792516e-20), "ok"),
+            ("asin", [(0.5, 1e-20)], (0.5235987755982989, 0.0), "wrong"),
             ("asin", [(0.5, 1e-20)], (0.5235987755982989, 1e-8), "wrong"),
+            # the small part 20 ulps off: ill-conditioned only if its condition explains it
+            ("asin", [(0.5, 1e-20)], (0.5235987755982989, 1.1547005383792516e-20 * (1 + 20 * ulp1)), "wrong"),
+            # a tiny part of the wrong sign is wrong even when it is tiny beside |w|
+            ("sinc", [(4.936737560179806e-09, 1.1592338187630372e-08)], (1.0, 6.04e-17), "wrong"),
+            # a component below the smallest normal is measured in ulps of the smallest normal
+            ("sqrt", [(0.0, 5e-324)], (1.5717277847026288e-162, 1.5717277847026288e-162), "ok"),
+            ("sqrt", [(0.0, 5e-324)], (0.0, 0.0), "wrong"),
             # a part of the wrong sign
             ("log", [(-1.0, 1e-3)], (4.999998333333083e-07, -3.1405926539231266), "wrong"),
             # log of a double next to 1 is ill-conditioned: 1 + 2^-52 evaluated as if it were 1 + 2^-51

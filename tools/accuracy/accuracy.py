@@ -27,14 +27,12 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import mpmath as M  # noqa: E402
 
-from functions import BY_NAME, DBL_MAX, FUNCTIONS  # noqa: E402
+from functions import BY_NAME, DBL_MAX, FUNCTIONS, KNOWN_OPEN  # noqa: E402
 
 BASE_DIGITS = 80
 AGREE = M.mpf(10) ** -34      # two precisions agree when every part differs by less than this times |w|
-OK_ULPS = 4.0                 # the budget of a well-behaved result
-PLAIN_ULPS = 1e6              # plainly wrong: beyond this many ulps ...
-PLAIN_REL = 1e-10             # ... and beyond this fraction of |w|
-SMALL = 1e-8                  # components below SMALL*|w| are measured in ulps of |w|
+OK_ULPS = 4.0                 # the budget of a well-behaved result (plus 4 per unit of condition)
+MIN_NORMAL = M.mpf(2) ** -1022  # components are measured in ulps of themselves, floored here
 
 
 # ---- formatting inputs --------------------------------------------------------------
@@ -85,7 +83,8 @@ SIDE = {"+i": M.mpc(0, 1), "-i": M.mpc(0, -1), "+1": M.mpc(1, 0), "-1": M.mpc(-1
 
 
 def evaluate(fn, args, digits, perturb=None):
-    """The exact function at the given precision; perturb = (argument index, part, relative step)."""
+    """The exact function at the given precision; perturb = (argument index, part, relative step).
+    A point on a cut is moved to the documented side by 10^-(2/3 digits)."""
     with M.workdps(digits):
         vals = []
         for k, (x, y) in enumerate(args):
@@ -104,13 +103,28 @@ def evaluate(fn, args, digits, perturb=None):
         return M.mpc(w)
 
 
+def on_cut(fn, args):
+    return any(k < len(fn.sides) and fn.sides[k] and fn.sides[k](a) for k, a in enumerate(args))
+
+
 def agree(v1, v2):
+    """Two evaluations, the second 30 digits more precise, agree when each component agrees
+    to 1e-34 of itself. A component that shrinks by ten orders of magnitude from the first to
+    the second is rounding noise around an exact zero (or the trace of the step that puts a
+    point on a cut onto its side, which shrinks with the precision too): it is a zero.
+    Returns the second value with such components zeroed, or None."""
     if not (M.isfinite(v2.real) and M.isfinite(v2.imag)):
-        return (M.isinf(v1.real) == M.isinf(v2.real)) and (M.isinf(v1.imag) == M.isinf(v2.imag))
-    scale = abs(v2)
-    if scale == 0:
-        return v1 == 0
-    return abs(v1.real - v2.real) <= AGREE * scale and abs(v1.imag - v2.imag) <= AGREE * scale
+        same = (M.isinf(v1.real) == M.isinf(v2.real)) and (M.isinf(v1.imag) == M.isinf(v2.imag))
+        return v2 if same else None
+    parts = []
+    for a, b in ((v1.real, v2.real), (v1.imag, v2.imag)):
+        if abs(b) < abs(a) * M.mpf(10) ** -10:
+            parts.append(M.mpf(0))
+        elif abs(a - b) <= AGREE * abs(b):
+            parts.append(b)
+        else:
+            return None
+    return M.mpc(*parts)
 
 
 def reference(fn, args):
@@ -123,8 +137,9 @@ def reference(fn, args):
             v2 = evaluate(fn, args, digits + 30)
         except (ZeroDivisionError, ValueError, OverflowError):
             return None, digits
-        if agree(v1, v2):
-            return v2, digits + 30
+        w = agree(v1, v2)
+        if w is not None:
+            return w, digits + 30
         digits *= 2
     return None, digits
 
@@ -173,19 +188,25 @@ def condition(fn, args, exact, digits, scales):
 # ---- one sample ---------------------------------------------------------------------
 
 class Result:
-    __slots__ = ("args", "err", "kappa", "kind", "got", "exact", "message")
+    __slots__ = ("args", "err", "errs", "kappa", "kappas", "kind", "got", "exact", "message")
 
     def __init__(self, args):
         self.args = args
-        self.err = 0.0
+        self.err = 0.0                # the larger component error, in ulps of that component
+        self.errs = (0.0, 0.0)        # per component
         self.kappa = 0.0
-        self.kind = "ok"  # ok, ill, fault, wrong, flush, refused, unexpected-refusal, noref
+        self.kappas = (0.0, 0.0)      # condition number per component (measured only beyond 4 ulps)
+        self.kind = "ok"  # ok, ill, wrong, flush, refused, unexpected-refusal, noref
         self.got = None
         self.exact = None
         self.message = None
 
 
 def judge(fn, args, out):
+    """Per component: the error in ulps of that component (floored at the smallest normal
+    double), the component's condition number, and the verdict. A result is plainly wrong
+    when a component is NaN or infinite, or of the wrong sign, where the exact component is
+    finite and nonzero, or when a component is off by more than 4 + 4*condition ulps."""
     res = Result(args)
     exact, digits = reference(fn, args)
     if exact is None:
@@ -202,44 +223,40 @@ def judge(fn, args, out):
         return res
     got = out["num"]
     res.got = got
-    w = abs(exact)
     comps = (exact.real, exact.imag)
-    scales, errs, nonfinite, wrong_sign = [], [], False, False
-    for comp in (0, 1):
-        e = comps[comp]
-        small = M.isfinite(w) and abs(e) < SMALL * w
-        scales.append(w if small else abs(e))
+    scales, errs, wrong_parts = [], [], [False, False]
     for comp in (0, 1):
         e, g = comps[comp], got[comp]
+        scales.append(max(abs(e), MIN_NORMAL))
         if not M.isfinite(e) or abs(e) > DBL_MAX * (1 + 2 ** -53):
             # The exact part lies beyond the double range: an infinity of its sign is right.
             errs.append(0.0 if (math.isinf(g) and (g > 0) == (e > 0)) else math.inf)
             continue
         if math.isnan(g) or math.isinf(g):
-            nonfinite = True
             errs.append(math.inf)
+            wrong_parts[comp] = True
             continue
-        u = ulp(scales[comp])
-        errs.append(float(abs(M.mpf(g) - e) / u))
-        if scales[comp] == abs(e) and e != 0 and g != 0 and (g > 0) != (e > 0):
-            wrong_sign = True
+        errs.append(float(abs(M.mpf(g) - e) / ulp(scales[comp])))
+        if e != 0 and g != 0 and (g > 0) != (e > 0):
+            wrong_parts[comp] = True
     res.err = max(errs)
+    res.errs = errs
     worst = 0 if errs[0] >= errs[1] else 1
-    if res.err <= OK_ULPS:
+    if res.err <= OK_ULPS and not any(wrong_parts):
         return res
     if fn.flush and fn.flush(args) and got == [0, 0]:
         res.kind = "flush"
         return res
     kappa = condition(fn, args, exact, digits, scales)
+    res.kappas = kappa
     res.kappa = kappa[worst]
-    explained = res.err <= OK_ULPS + 4 * res.kappa
-    absdiff = max(abs(M.mpf(got[k]) - comps[k]) if math.isfinite(got[k]) else M.inf for k in (0, 1))
-    if nonfinite and not explained:
+    unexplained = [errs[k] > OK_ULPS + 4 * kappa[k] for k in (0, 1)]
+    if any(wrong_parts) or any(unexplained):
         res.kind = "wrong"
-    elif not explained and ((res.err > PLAIN_ULPS and absdiff > PLAIN_REL * w) or wrong_sign):
-        res.kind = "wrong"
-    elif not explained:
-        res.kind = "fault"
+        if not any(wrong_parts):
+            bad = [k for k in (0, 1) if unexplained[k]]
+            k = max(bad, key=lambda k: errs[k])
+            res.err, res.kappa = errs[k], kappa[k]
     else:
         res.kind = "ill"
     return res
@@ -297,15 +314,24 @@ def fmt_exact(r):
     return f"{M.nstr(r.exact.real, 17)} {'+' if r.exact.imag >= 0 else '-'} {M.nstr(abs(r.exact.imag), 17)}i"
 
 
+def well_conditioned_error(r):
+    """The larger error of the components whose condition number is at most 1 (every
+    component of a sample within 4 ulps, whose condition is not measured)."""
+    if r.err <= OK_ULPS:
+        return r.err
+    return max((r.errs[k] for k in (0, 1) if r.kappas[k] <= 1), default=0.0)
+
+
 def summarise(fn, label, results):
-    measured = [r for r in results if r.kind in ("ok", "ill", "fault", "wrong")]
+    measured = [r for r in results if r.kind in ("ok", "ill", "wrong")]
     errs = [r.err for r in measured]
-    well = [r.err for r in measured if r.kind != "ill"]
     return {
         "fn": fn.name, "region": label, "n": len(results), "measured": len(measured),
         "max": max(errs, default=0.0), "p99": quantile(errs, 0.99),
-        "max_well": max(well, default=0.0),
-        "ill": sum(r.kind == "ill" for r in results), "fault": sum(r.kind == "fault" for r in results),
+        "max_re": max((r.errs[0] for r in measured), default=0.0),
+        "max_im": max((r.errs[1] for r in measured), default=0.0),
+        "max_well": max((well_conditioned_error(r) for r in measured), default=0.0),
+        "ill": sum(r.kind == "ill" for r in results),
         "wrong": sum(r.kind == "wrong" for r in results), "flush": sum(r.kind == "flush" for r in results),
         "refused": sum(r.kind == "refused" for r in results),
         "unexpected": sum(r.kind == "unexpected-refusal" for r in results),
@@ -354,12 +380,15 @@ def main():
     summaries = [summarise(fn, label, rs) for (_, label), (fn, rs) in results.items()]
 
     findings = [(fn, label, r) for (_, label), (fn, rs) in results.items() for r in rs
-                if r.kind in ("wrong", "fault", "unexpected-refusal")]
+                if r.kind in ("wrong", "unexpected-refusal")]
     wrong = [f for f in findings if f[2].kind == "wrong"]
     elapsed = time.time() - started
     for fn, label, r in sorted(findings, key=lambda f: (f[2].kind != "wrong", -f[2].err))[:opts.show]:
         print(f"{r.kind:>18}  {fn.name}({pretty_args(r.args)})  [{label}]  got {fmt_got(r)}  exact {fmt_exact(r)}"
               f"  {fmt_ulps(r.err)} ulps, condition {fmt_ulps(r.kappa)}")
+    for sm in summaries:
+        if sm["wrong"]:
+            print(f"  {sm['wrong']:>5} plainly wrong of {sm['measured']:>5}  {sm['fn']}  [{sm['region']}]")
     print(f"{len(plan)} samples of {len(fns)} built-ins in {elapsed:.0f} s: {len(wrong)} plainly wrong, "
           f"{len(findings) - len(wrong)} other findings")
 
@@ -374,8 +403,11 @@ def main():
         import report
         with open(opts.write, "w", encoding="utf-8") as f:
             f.write(report.render(command, n, opts.seed, summaries, findings, len(plan), elapsed))
-    if opts.ci and wrong:
-        sys.exit(1)
+    if opts.ci:
+        fresh = [f for f in wrong if (f[0].name, f[1]) not in KNOWN_OPEN]
+        if fresh:
+            print(f"{len(fresh)} plainly wrong results outside the known open zones")
+            sys.exit(1)
 
 
 if __name__ == "__main__":

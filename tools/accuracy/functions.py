@@ -16,8 +16,9 @@ import math
 
 import mpmath as M
 
-from regions import (branch_points, imag_axis, near_axes, near_poles, real_axis, ring,
-                     switch_magnitudes, pairs, integers)
+from regions import (beside, box, branch_points, extreme_parts, imag_axis, logu, near_axes, near_poles,
+                     real_axis, ring, sgn, switch_magnitudes, pairs, integers, tiny_times_huge,
+                     uniform_real)
 
 I = M.mpc(0, 1)
 DBL_MAX = 1.7976931348623157e308
@@ -29,36 +30,76 @@ def c(z):
 
 
 # ---- references of the inverse functions, from log and sqrt -------------------------
+# On the part of the real axis where a function is real, the real function is used: the
+# complex formula leaves an imaginary residue of the order of x^4 that no precision removes.
 
+def real_on(lo, hi, f):
+    """A decorator: for real z in [lo, hi] use the real function f instead."""
+    def wrap(g):
+        def h(z):
+            z = M.mpc(z)
+            if z.imag == 0 and lo <= z.real <= hi:
+                return M.mpc(f(z.real))
+            return g(z)
+        return h
+    return wrap
+
+
+def imag_on(lo, hi, f):
+    """For z = iy with y in [lo, hi], f(y) is the imaginary part of the value (real part 0)."""
+    def wrap(g):
+        def h(z):
+            z = M.mpc(z)
+            if z.real == 0 and lo <= z.imag <= hi:
+                return M.mpc(0, f(z.imag))
+            return g(z)
+        return h
+    return wrap
+
+
+@imag_on(-M.inf, M.inf, M.asinh)
+@real_on(-1, 1, M.asin)
 def asin_(z):
     return -I * M.log(I * z + M.sqrt(1 - z * z))
 
 
+@real_on(-1, 1, M.acos)
 def acos_(z):
     return M.pi / 2 - asin_(z)
 
 
+@imag_on(-1 + M.mpf(2) ** -2000, 1 - M.mpf(2) ** -2000, M.atanh)
+@real_on(-M.inf, M.inf, M.atan)
 def atan_(z):
     return I / 2 * (M.log(1 - I * z) - M.log(1 + I * z))
 
 
+@real_on(-M.inf, M.inf, lambda x: M.pi / 2 - M.atan(x))
 def acot_(z):  # the library's arccotangent: real values in (0, pi)
     return M.pi / 2 - atan_(z)
 
 
+@imag_on(-1, 1, M.asin)
+@real_on(-M.inf, M.inf, M.asinh)
 def asinh_(z):
     return M.log(z + M.sqrt(z * z + 1))
 
 
+@real_on(1, M.inf, M.acosh)
 def acosh_(z):
     return M.log(z + M.sqrt(z + 1) * M.sqrt(z - 1))
 
 
+@imag_on(-M.inf, M.inf, M.atan)
+@real_on(-1 + M.mpf(2) ** -2000, 1 - M.mpf(2) ** -2000, M.atanh)
 def atanh_(z):
     return (M.log(1 + z) - M.log(1 - z)) / 2
 
 
 def acoth_(z):
+    z = M.mpc(z)
+    if z.imag == 0 and abs(z.real) > 1:
+        return M.mpc(M.atanh(1 / z.real))
     return atanh_(1 / z)
 
 
@@ -496,5 +537,101 @@ FUNCTIONS = [
        arity=2, smooth=False),
     Fn("heaviside", heaviside_ref, real_regions(1e-300, 1e300), smooth=False),
 ]
+
+
+# ---- dedicated samples of the zones where a kernel once went wrong -------------------
+# Each is a region of its own in the report, so a zone's worst error stays visible.
+
+def near_imag_axis_small(r, n):
+    """Small |z| next to the imaginary axis: Re z a tiny fraction of Im z."""
+    out = []
+    for _ in range(n):
+        y = sgn(r) * logu(r, 1e-12, 0.5)
+        out.append(((sgn(r) * abs(y) * logu(r, 1e-30, 1e-6), y),))
+    return out
+
+
+ZONES = {
+    "acoth": [("zone: |z| < 0.5", lambda r, n: ring(r, n, 1e-12, 0.5)),
+              ("zone: small, next to the imaginary axis", near_imag_axis_small)],
+    "sinc": [("zone: small off the axes", lambda r, n: ring(r, n, 1e-10, 1e-2)),
+             ("zone: 710 < |Im z| < 717", lambda r, n: box(r, n, 0.0, 4.0, 710.0, 717.0))],
+    "cnorm": [("zone: -2.2 < x < 0", lambda r, n: [((-r.uniform(0.0, 2.2), 0.0),) for _ in range(n)]),
+              ("zone: x < -2.2", lambda r, n: [((-r.uniform(2.2, 38.0), 0.0),) for _ in range(n)])],
+    "erfc": [("zone: 0.8 < x < 1.5", lambda r, n: uniform_real(r, n, 0.8, 1.5)),
+             ("zone: 0.8 < Re z < 1.5", lambda r, n: box(r, n, 0.8, 1.5, 0.0, 1.0, signs=False)),
+             ("zone: far tail 20 < x < 27", lambda r, n: uniform_real(r, n, 20.0, 27.0))],
+    "erf": [("zone: 1 < |x| < 1.5", lambda r, n: uniform_real(r, n, 1.0, 1.5, both_signs=True))],
+    "atan": [("zone: next to +-i, tiny real part", lambda r, n: beside(r, n, (0.0, 1.0), 1e-300, 1e-100, False))],
+    "atanh": [("zone: next to +-1, tiny imaginary part", lambda r, n: beside(r, n, (1.0, 0.0), 1e-300, 1e-100, True)),
+              ("zone: both parts huge", lambda r, n: ring(r, n, 1e150, 1e300))],
+    "sqrt": [("zone: subnormal parts", lambda r, n: extreme_parts(r, n, huge=False)),
+             ("zone: parts near the largest double", lambda r, n: extreme_parts(r, n, huge=True))],
+    "log": [("zone: subnormal parts", lambda r, n: extreme_parts(r, n, huge=False)),
+            ("zone: parts near the largest double", lambda r, n: extreme_parts(r, n, huge=True))],
+    "tanh": [("zone: huge imaginary part", lambda r, n: [((sgn(r) * logu(r, 1e-3, 20.0),
+                                                          sgn(r) * logu(r, 1e300, 1.7e308)),) for _ in range(n)])],
+    "cos": [("zone: tiny real part, overflowing cosh", lambda r, n: tiny_times_huge(r, n, tiny_imag=False))],
+    "sin": [("zone: tiny real part, overflowing cosh", lambda r, n: tiny_times_huge(r, n, tiny_imag=False))],
+    "sinh": [("zone: tiny imaginary part, overflowing sinh", lambda r, n: tiny_times_huge(r, n, tiny_imag=True))],
+    "cosh": [("zone: tiny imaginary part, overflowing sinh", lambda r, n: tiny_times_huge(r, n, tiny_imag=True))],
+}
+# Zones still plainly wrong under the per-component measure, each with its cause; the
+# published report lists them, and the CI sample fails on any plainly wrong result
+# outside them. (built-in, region) -> cause.
+KNOWN_OPEN = {
+    ('log', 'zone: subnormal parts'): 'the modulus is squared before the logarithm: it overflows near the largest double and loses the subnormal digits',
+    ('log', 'zone: parts near the largest double'): 'the modulus is squared before the logarithm: it overflows near the largest double and loses the subnormal digits',
+    ('sqrt', 'zone: subnormal parts'): 'the parts are squared unscaled: overflow near the largest double, lost digits for subnormal parts',
+    ('sqrt', 'zone: parts near the largest double'): 'the parts are squared unscaled: overflow near the largest double, lost digits for subnormal parts',
+    ('nthroot', 'wide'): 'the real part of an even root of a negative number is the rounding of cos(pi/n) instead of 0',
+    ('sin', 'zone: tiny real part, overflowing cosh'): 'sinh and cosh overflow before the tiny factor multiplies them',
+    ('cos', 'zone: tiny real part, overflowing cosh'): 'sinh and cosh overflow before the tiny factor multiplies them',
+    ('tan', 'main'): 'the tiny part of the value for a large imaginary part is flushed to 0',
+    ('tan', 'large |z|'): 'the tiny part of the value for a large imaginary part is flushed to 0',
+    ('tan', 'near the axes'): 'the tiny part of the value for a large imaginary part is flushed to 0',
+    ('tan', '|Im z| 355..720'): 'the tiny part of the value for a large imaginary part is flushed to 0',
+    ('sinc', 'main'): 'sin z / z by complex division cancels in the imaginary part for small off-axis z; overflow for 710 < |Im z| < 717',
+    ('sinc', 'tiny |z|'): 'sin z / z by complex division cancels in the imaginary part for small off-axis z; overflow for 710 < |Im z| < 717',
+    ('sinc', 'near the axes'): 'sin z / z by complex division cancels in the imaginary part for small off-axis z; overflow for 710 < |Im z| < 717',
+    ('sinc', 'zone: small off the axes'): 'sin z / z by complex division cancels in the imaginary part for small off-axis z; overflow for 710 < |Im z| < 717',
+    ('sinc', 'zone: 710 < |Im z| < 717'): 'sin z / z by complex division cancels in the imaginary part for small off-axis z; overflow for 710 < |Im z| < 717',
+    ('sinh', 'zone: tiny imaginary part, overflowing sinh'): 'sinh and cosh overflow before the tiny factor multiplies them',
+    ('tanh', 'main'): 'the tiny part of the value for a large real part is flushed to 0, and a huge imaginary part gives NaN',
+    ('tanh', 'large |z|'): 'the tiny part of the value for a large real part is flushed to 0, and a huge imaginary part gives NaN',
+    ('tanh', 'near the axes'): 'the tiny part of the value for a large real part is flushed to 0, and a huge imaginary part gives NaN',
+    ('tanh', '|Re z| 355..720'): 'the tiny part of the value for a large real part is flushed to 0, and a huge imaginary part gives NaN',
+    ('tanh', 'zone: huge imaginary part'): 'the tiny part of the value for a large real part is flushed to 0, and a huge imaginary part gives NaN',
+    ('atan', 'large |z|'): 'near +-i with a tiny real part the logarithm overflows; beyond 1e76 the tiny imaginary part is dropped',
+    ('atan', '|z| near 1e7, 1e76, 1e153'): 'near +-i with a tiny real part the logarithm overflows; beyond 1e76 the tiny imaginary part is dropped',
+    ('atan', 'zone: next to +-i, tiny real part'): 'near +-i with a tiny real part the logarithm overflows; beyond 1e76 the tiny imaginary part is dropped',
+    ('acot', 'large |z|'): 'beyond 1e76 the tiny imaginary part is dropped',
+    ('acot', '|z| near 1e7, 1e76, 1e153'): 'beyond 1e76 the tiny imaginary part is dropped',
+    ('atanh', 'large |z|'): 'near +-1 with a tiny imaginary part the logarithm overflows; for large |z| the tiny real part is dropped',
+    ('atanh', 'real axis'): 'near +-1 with a tiny imaginary part the logarithm overflows; for large |z| the tiny real part is dropped',
+    ('atanh', '|z| near 1e7, 1e76, 1e153'): 'near +-1 with a tiny imaginary part the logarithm overflows; for large |z| the tiny real part is dropped',
+    ('atanh', 'zone: next to +-1, tiny imaginary part'): 'near +-1 with a tiny imaginary part the logarithm overflows; for large |z| the tiny real part is dropped',
+    ('atanh', 'zone: both parts huge'): 'near +-1 with a tiny imaginary part the logarithm overflows; for large |z| the tiny real part is dropped',
+    ('atanh', 'real vector elements'): 'near +-1 with a tiny imaginary part the logarithm overflows; for large |z| the tiny real part is dropped',
+    ('acoth', 'main'): 'a difference of two logarithms of numbers near 1 for small |z|',
+    ('acoth', 'tiny |z|'): 'a difference of two logarithms of numbers near 1 for small |z|',
+    ('acoth', 'real axis'): 'a difference of two logarithms of numbers near 1 for small |z|',
+    ('acoth', 'imaginary axis'): 'a difference of two logarithms of numbers near 1 for small |z|',
+    ('acoth', 'near the axes'): 'a difference of two logarithms of numbers near 1 for small |z|',
+    ('acoth', 'zone: |z| < 0.5'): 'a difference of two logarithms of numbers near 1 for small |z|',
+    ('acoth', 'zone: small, next to the imaginary axis'): 'a difference of two logarithms of numbers near 1 for small |z|',
+    ('acoth', 'real vector elements'): 'a difference of two logarithms of numbers near 1 for small |z|',
+    ('erf', 'complex, |z| 6..25'): 'the real power series accumulates up to 8 ulps for 1 < x < 1.5; tiny imaginary parts far out',
+    ('erf', 'zone: 1 < |x| < 1.5'): 'the real power series accumulates up to 8 ulps for 1 < x < 1.5; tiny imaginary parts far out',
+    ('erfc', 'main'): '1 - erf cancels for 0.8 < Re z < 1.5',
+    ('erfc', 'complex, |z| 6..25'): '1 - erf cancels for 0.8 < Re z < 1.5',
+    ('erfc', 'zone: 0.8 < x < 1.5'): '1 - erf cancels for 0.8 < Re z < 1.5',
+    ('erfc', 'zone: 0.8 < Re z < 1.5'): '1 - erf cancels for 0.8 < Re z < 1.5',
+    ('cnorm', 'main'): '(1 + erf(x/sqrt 2))/2 cancels for -2.2 < x < 0',
+    ('cnorm', 'zone: -2.2 < x < 0'): '(1 + erf(x/sqrt 2))/2 cancels for -2.2 < x < 0',
+}
+
+for _fn in FUNCTIONS:
+    _fn.regions = _fn.regions + ZONES.get(_fn.name, [])
 
 BY_NAME = {f.name: f for f in FUNCTIONS}

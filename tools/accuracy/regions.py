@@ -116,3 +116,55 @@ def integers(rng, n, lo, hi, base_lo, base_hi, root=False, complex_base=False):
             a = ring(rng, 1, base_lo, base_hi)[0][0]
         out.append((a, (float(m), 0.0)))
     return out
+
+
+def uniform_real(rng, n, lo, hi, both_signs=False):
+    """Real samples uniform in [lo, hi] (and their negatives when both_signs)."""
+    return [(((sgn(rng) if both_signs else 1.0) * rng.uniform(lo, hi), 0.0),) for _ in range(n)]
+
+
+def box(rng, n, re_lo, re_hi, im_lo, im_hi, signs=True):
+    """Uniform in a rectangle of |Re z| and |Im z|, all four sign combinations when signs."""
+    out = []
+    for _ in range(n):
+        x = rng.uniform(re_lo, re_hi)
+        y = rng.uniform(im_lo, im_hi)
+        if signs:
+            x, y = sgn(rng) * x, sgn(rng) * y
+        out.append(((x, y),))
+    return out
+
+
+def beside(rng, n, point, lo, hi, along_imag):
+    """point (a real pair) with a log-uniform tiny other part: (p.re, +-t) or (+-t, p.im)."""
+    out = []
+    for _ in range(n):
+        t = sgn(rng) * logu(rng, lo, hi)
+        s = sgn(rng)
+        out.append(((s * point[0], t) if along_imag else (t, s * point[1]),))
+    return out
+
+
+def extreme_parts(rng, n, huge):
+    """Both parts subnormal-to-tiny (huge=False) or within a factor 2 of the largest double."""
+    out = []
+    for _ in range(n):
+        if huge:
+            x, y = (sgn(rng) * 1.7976931348623157e308 * rng.uniform(0.5, 1.0) for _ in range(2))
+        else:
+            x, y = (sgn(rng) * logu(rng, 5e-324, 1e-300) for _ in range(2))
+        out.append(((x, y),))
+    return out
+
+
+def tiny_times_huge(rng, n, tiny_imag):
+    """A large part (710 to 1440) whose exponential overflows next to a part small enough
+    that the product of the two stays finite: the overflow happens only mid-formula."""
+    out = []
+    for _ in range(n):
+        big = rng.uniform(710.0, 1440.0)
+        top = min(1e-10, 0.25 * math.exp(709.0 - big))
+        small = sgn(rng) * logu(rng, 5e-324, max(top, 5e-324))
+        big *= sgn(rng)
+        out.append(((big, small) if tiny_imag else (small, big),))
+    return out

@@ -46,6 +46,27 @@ CAUSES = {
 }
 
 
+# Zones whose kernels were mended for accuracy: bounds, method, worst error before and after.
+MENDED_ZONES = """\
+None yet.
+"""
+
+# Limits the library keeps on purpose, each with its reason.
+DOCUMENTED_LIMITS = """\
+- **sec, csc beyond |Im z| = 706 and sech, csch beyond |Re z| = 706** flush to 0: the exact
+  value is below about 1e-306 there; the flush keeps the formula free of an overflowing
+  cosh or sinh. Counted as *flush*, not as an error.
+- **"significance lost"** for the circular functions beyond |Re z| = 1e12 (and the
+  hyperbolic ones beyond |Im z| = 1e12, erf and erfc where |2xy| > 1e12, exp where
+  |Im z| > 1e12): the argument reduction would keep no correct digit of the phase.
+- **"overflow"** where the exact value lies beyond the double range (exp, cosh, the
+  powers, erf/erfc where y^2 - x^2 is beyond the exponent range): the design raises an
+  error instead of returning an infinity.
+- **"domain error" / "singularity"** at the poles the reference names (log 0, 0 to a
+  negative power).
+"""
+
+
 def cell(text):
     return str(text).replace("|", "\\|")
 
@@ -69,38 +90,42 @@ def render(command, n, seed, summaries, findings, total, elapsed):
       "or more, raised until two precisions 30 digits apart agree to 1e-34 of |w|. The inverse functions are "
       "computed from their logarithm and square-root definitions. A point lying exactly on a branch cut is "
       "computed on the side the library documents (see docs/reference.md).")
-    w("- Error: per component, in units in the last place of the exact component; a component below "
-      "1e-8*|w| is measured in ulps of |w|. The table shows the larger of the two components.")
+    w("- Error: per component, in units in the last place of that component of the exact value (for a "
+      "component below the smallest normal double, 2^-1074, the unit of the smallest normal). A small "
+      "imaginary part is thus judged on its own digits, not hidden beside a large real part.")
     w("- Condition: for a sample off by more than 4 ulps, the number of ulps each component moves when "
-      "an input part changes by one relative unit (summed over the nonzero parts). A sample whose error is "
-      "within 4 + 4*condition ulps counts as *ill-conditioned*, otherwise as a *fault*. A fault is *plainly "
-      "wrong* when it is off by more than 1e6 ulps and 1e-10*|w|, is NaN or infinite where the exact value is "
-      "finite, or has a part of the wrong sign. For the piecewise built-ins (rounding, modulus, signs, "
-      "factorial) the condition is measured with a step of a few units, so that a jump within reach of "
-      "rounding counts as ill-conditioning.")
+      "an input part changes by one relative unit (summed over the nonzero parts). For the piecewise "
+      "built-ins (rounding, modulus, signs, factorial) it is measured with a step of a few units as well, so "
+      "that a jump within reach of rounding counts as ill-conditioning.")
+    w("- Verdict: *plainly wrong* when a component is NaN or infinite, or has the wrong sign, where the exact "
+      "component is finite and nonzero, or when a component is off by more than 4 + 4*condition ulps. A "
+      "sample beyond 4 ulps whose every component is within 4 + 4*condition is *ill-conditioned*.")
     w("- Refusals: an error message the library documents for that input (\"overflow\" where the exact value "
       "lies beyond 1e307, \"significance lost\" beyond the documented limits, ...) is counted as *refused*; "
       "any other is a finding. The flush of sec, csc, sech and csch to 0 beyond 706 is documented and counted "
-      "apart.\n")
+      "apart.")
+    w("- Regions named *zone: ...* sample the places where a kernel once went wrong (see *Mended zones*).\n")
 
     w("## Headline: main domain\n")
-    w("Maximum error over the main region (|z| from 1e-8 to 1e3); *well-conditioned* leaves out the samples "
-      "whose error the condition number explains.\n")
-    w("| built-in | samples | max ulps | max ulps, well-conditioned | 99th percentile | ill-conditioned |")
-    w("|---|---:|---:|---:|---:|---:|")
+    w("Maximum error per component over the main region (|z| from 1e-8 to 1e3); *where condition <= 1* "
+      "counts only the components whose condition number is at most 1.\n")
+    w("| built-in | samples | max ulps, real part | max ulps, imaginary part | max ulps where condition <= 1 "
+      "| 99th percentile | ill-conditioned |")
+    w("|---|---:|---:|---:|---:|---:|---:|")
     for s in summaries:
         if s["region"] != "main":
             continue
-        w(f"| `{s['fn']}` | {s['measured']} | {fmt_ulps(s['max'])} | {fmt_ulps(s['max_well'])} | "
-          f"{fmt_ulps(s['p99'])} | {s['ill']} |")
+        w(f"| `{s['fn']}` | {s['measured']} | {fmt_ulps(s['max_re'])} | {fmt_ulps(s['max_im'])} | "
+          f"{fmt_ulps(s['max_well'])} | {fmt_ulps(s['p99'])} | {s['ill']} |")
     w("")
 
-    over = [s for s in summaries if s["region"] == "main" and s["max_well"] > 4]
-    w("### Beyond 4 ulps on well-conditioned inputs of the main domain\n")
+    over = [s for s in summaries if s["max_well"] > 4]
+    w("### Beyond 4 ulps where the condition number is at most 1 (every region)\n")
     if not over:
         w("None.\n")
     for s in over:
-        w(f"- `{s['fn']}` ({fmt_ulps(s['max_well'])} ulps): {CAUSES.get(s['fn'], 'cause not yet known')}.")
+        w(f"- `{s['fn']}`, {s['region']} ({fmt_ulps(s['max_well'])} ulps): "
+          f"{CAUSES.get(s['fn'], 'cause not yet known')}.")
     w("")
 
     wrong = [f for f in findings if f[2].kind == "wrong"]
@@ -116,8 +141,7 @@ def render(command, n, seed, summaries, findings, total, elapsed):
         w("")
     other = [f for f in findings if f[2].kind != "wrong"]
     w("## Other findings\n")
-    w("Faults (errors beyond 4 ulps that the condition number does not explain, but not plainly wrong) "
-      "and refusals the library does not document for that input.\n")
+    w("Refusals the library does not document for that input.\n")
     if not other:
         w("None in this run.\n")
     else:
@@ -130,23 +154,27 @@ def render(command, n, seed, summaries, findings, total, elapsed):
             w(f"\n({len(other) - 200} more; run the command above to see them all.)")
         w("")
 
+    w("## Mended zones\n")
+    w(MENDED_ZONES)
+    w("## Documented limits\n")
+    w(DOCUMENTED_LIMITS)
     w("## Ill-conditioned by nature\n")
     w(ILL_BY_NATURE)
 
     w("## Per built-in and region\n")
-    w("Samples measured (refused ones apart), maximum and 99th-percentile error in ulps, counts of "
-      "ill-conditioned samples, faults, plainly wrong results, documented refusals and flushes, and the "
+    w("Samples measured (refused ones apart), maximum error per component and 99th-percentile error in ulps, "
+      "counts of ill-conditioned samples, plainly wrong results, documented refusals and flushes, and the "
       "worst inputs.\n")
     current = None
     for s in summaries:
         if s["fn"] != current:
             current = s["fn"]
             w(f"\n### `{current}`\n")
-            w("| region | measured | max | p99 | ill | fault | wrong | refused | flush | worst inputs |")
+            w("| region | measured | max re | max im | p99 | ill | wrong | refused | flush | worst inputs |")
             w("|---|---:|---:|---:|---:|---:|---:|---:|---:|---|")
         worst = "; ".join(f"`{pretty_args(r.args)}` ({fmt_ulps(r.err)})" for r in s["worst"] if r.err > 0.5)
         refused = s["refused"] + s["unexpected"]
-        w(f"| {cell(s['region'])} | {s['measured']} | {fmt_ulps(s['max'])} | {fmt_ulps(s['p99'])} | {s['ill']} | "
-          f"{s['fault']} | {s['wrong']} | {refused} | {s['flush']} | {worst} |")
+        w(f"| {cell(s['region'])} | {s['measured']} | {fmt_ulps(s['max_re'])} | {fmt_ulps(s['max_im'])} | "
+          f"{fmt_ulps(s['p99'])} | {s['ill']} | {s['wrong']} | {refused} | {s['flush']} | {worst} |")
     w("")
     return "\n".join(out)
