@@ -1,5 +1,6 @@
-# Installs the library into a scratch prefix, then configures, builds and runs the
-# consumer project against it.
+# Installs the library into a scratch prefix, then configures, builds and runs a host
+# project against it: tests/consumer, or (with README set) the two files the README
+# prints under its "consumer:" markers, extracted exactly as printed.
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 get_filename_component(build_root ${WORK_DIR} DIRECTORY)
@@ -8,7 +9,29 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${build_root} --prefix ${pref
 if(rc)
   message(FATAL_ERROR "install failed")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/consumer -B ${WORK_DIR}/build -G ${GENERATOR}
+
+set(project_dir ${SOURCE_DIR}/tests/consumer)
+if(README)
+  set(project_dir ${WORK_DIR}/src)
+  file(READ ${README} text)
+  foreach(name CMakeLists.txt main.cpp)
+    string(FIND "${text}" "<!-- consumer: ${name} -->" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "the README has no snippet marked consumer: ${name}")
+    endif()
+    string(SUBSTRING "${text}" ${at} -1 rest)
+    string(FIND "${rest}" "```" open)
+    string(SUBSTRING "${rest}" ${open} -1 rest)
+    string(FIND "${rest}" "\n" eol)
+    math(EXPR eol "${eol} + 1")
+    string(SUBSTRING "${rest}" ${eol} -1 rest)
+    string(FIND "${rest}" "```" close)
+    string(SUBSTRING "${rest}" 0 ${close} body)
+    file(WRITE ${project_dir}/${name} "${body}")
+  endforeach()
+endif()
+
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${project_dir} -B ${WORK_DIR}/build -G ${GENERATOR}
                         -DCMAKE_PREFIX_PATH=${prefix} RESULT_VARIABLE rc)
 if(rc)
   message(FATAL_ERROR "consumer configure failed")
@@ -17,7 +40,15 @@ execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/build RESULT_VARIAB
 if(rc)
   message(FATAL_ERROR "consumer build failed")
 endif()
-execute_process(COMMAND ${WORK_DIR}/build/consumer RESULT_VARIABLE rc)
+file(GLOB programs ${WORK_DIR}/build/consumer ${WORK_DIR}/build/app)
+execute_process(COMMAND ${programs} RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+message(STATUS "${out}")
 if(rc)
   message(FATAL_ERROR "consumer run failed")
 endif()
+foreach(expected IN LISTS EXPECT)
+  string(FIND "${out}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the consumer printed no '${expected}'")
+  endif()
+endforeach()
