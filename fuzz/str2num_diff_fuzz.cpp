@@ -7,7 +7,7 @@
 #include <string>
 
 #include "text/parse.h"
-#include "text/shape_reference.h"
+#include "tests/shape_reference.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "support.h"
 #include "text/parse.h"
-#include "text/shape_reference.h"
+#include "tests/shape_reference.h"
 
 using namespace tovtest;
 using Tov::Core;

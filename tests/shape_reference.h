@@ -1,6 +1,6 @@
 // The shape expression run by std::regex, as the reference the hand-written recogniser
 // (text::match_shape) is checked against by the tests, the differential fuzz target
-// and the timing program. Not used by the library itself.
+// and the str2num timing benchmark. Not used by the library itself.
 #pragma once
 
 #include <regex>

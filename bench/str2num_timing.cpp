@@ -1,17 +1,15 @@
 // Quick timing of str2num on short literals against a prebuilt std::regex match of the
 // shape expression (the matching alone, without any conversion).
 //
-// Build and run from the source directory after building the library in build/:
-//   g++ -std=c++20 -O2 -ffp-contract=off -fno-math-errno -I. -Icore/include -Ihost/include \
-//       text/timing/str2num_timing.cpp build/libtov_core.a build/libtov_utl.a build/libtov_host.a \
-//       -o build/str2num_timing && build/str2num_timing
+// Built with the benchmarks (-DTOV_BUILD_BENCH=ON) as bench/str2num_timing; not part of
+// bench/run's table. Run: build-bench/bench/str2num_timing
 #include <ctime>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "text/parse.h"
-#include "text/shape_reference.h"
+#include "tests/shape_reference.h"
 #include "tov/Core.h"
 
 namespace {
