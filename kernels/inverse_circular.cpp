@@ -20,6 +20,13 @@ inline double sgn(double v) { return v > 0.0 ? 1.0 : -1.0; }
 
 }  // namespace
 
+double unit_real_part(double v) {
+    // 0.25 ln((4 + y^2) / y^2): by log1p while y^2 is a normal number, and as
+    // ln 2 / 2 - ln|y| / 2 below, where 4 + y^2 is 4 to far below one rounding.
+    if (v < 1e-150) return 0.5 * LOG_2 - 0.5 * std::log(v);
+    return 0.25 * std::log1p(4.0 / (v * v));
+}
+
 double csgn(double a, double b) {
     if (a == 0.0) return (b < 0.0 || std::isnan(b)) ? -1.0 : 1.0;
     return (a < 0.0 || std::isnan(a)) ? -1.0 : 1.0;
@@ -212,6 +219,11 @@ void zuatan(Kra::num_val& r, const Kra::num_val& a) {
         // |z + i|^2 / |z - i|^2 = 1 + 4|y| / |z - i|^2: the logarithm by log1p.
         const double t = 1.0 - ay;
         r.ip = sgn(y) * (0.25 * std::log1p((4.0 * ay) / (t * t + q)));
+    } else if (ay == 1.0 && std::fabs(x) < 0x1p26) {
+        // On the line through +-i: 0.25 ln((x^2 + 4) / x^2), which x^2 underflowing
+        // (or d and w cancelling) would lose. Beyond 2^26 the written w rounds to 1
+        // and the part to 0, which stays as it is.
+        r.ip = sgn(y) * unit_real_part(std::fabs(x));
     } else {
         const double w = std::sqrt(d * d + q * 4.0) / ((y + 1.0) * (y + 1.0) + q);
         r.ip = -0.5 * std::log(w);

@@ -10,6 +10,10 @@ namespace Tov {
 // Sign of a, with the tie at a = 0 (either sign of zero) broken by b: -1 when b < 0
 // or b is NaN, else +1. A NaN a gives -1. Never 0.
 double csgn(double a, double b);
+// 0.25 ln((4 + v^2) / v^2) for v = |v| > 0 finite: the real part of atanh(+-1 + iv) and
+// the imaginary part of atan(v +- i), without the underflow of v^2 or the cancellation
+// of the two logarithms.
+double unit_real_part(double v);
 
 // Real parts of asin and acos and the magnitude of the imaginary part of
 // asin(X + iY), for finite X > 0 and Y > 0, each without cancellation.
