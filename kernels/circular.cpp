@@ -17,11 +17,11 @@ constexpr double LARGE_IM = 354.5;
 void raise_significance() { Throw(Msg::Significance, NoArg); }
 
 // Below this |z|^2 off the axes sinc is summed as its series.
-constexpr double SINC_SERIES = 4.0;
+constexpr double SINC_SERIES = 2.0;
 
 // sin z / z = sum of (-1)^k w^k / (2k + 1)! with w = z^2 = (x^2 - y^2) + i 2xy, by
 // Horner's rule (the coefficients are 1/(2k + 1)! rounded); fourteen terms reach far
-// below one rounding for |w| < 4.
+// below one rounding for |w| < 2.
 void sinc_series(Kra::num_val& r, double x, double y) {
     static constexpr double C[] = {
         1.0,

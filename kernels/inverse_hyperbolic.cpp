@@ -209,8 +209,9 @@ void zuatanh(Kra::num_val& r, const Kra::num_val& a) {
                 r.ip = (x > 1.0 || x < -1.0) ? csgn(x, 0.0) * -HALF_PI : 0.0;
             }
         } else {
-            // Beyond the range of the logarithms, or NaN: the limit on the cuts.
-            r.rp = 0.0;
+            // Beyond the range of the logarithms, or NaN: the limit on the cuts, with
+            // the real part 1/x (to O(x^-3)) for a finite x.
+            r.rp = finite(x) ? 1.0 / x : 0.0;
             r.ip = x > 0.0 ? -HALF_PI : HALF_PI;
         }
         return;

@@ -207,6 +207,12 @@ void zusqrt(Kra::num_val& res, const Kra::num_val& a) {
     const double theta = zu_atan2(std::fabs(ys), std::fabs(xs)) * 0.5;
     double re = m * std::cos(theta);
     double im = m * std::sin(theta);
+    if (theta < 0x1p-1020 && m <= DBL_MAX) {
+        // The half-angle is subnormal (or 0) and keeps few digits: the small part is
+        // |y| / (2 m) instead, by Im sqrt(z) = y / (2 Re sqrt(z)) (m is the large part).
+        re = m;
+        im = std::fabs(y) / m * 0.5;
+    }
     if (x < 0.0) std::swap(re, im);
     if (y < 0.0) im = -im;
     res.rp = re;
