@@ -244,18 +244,30 @@ void TovAcot::op(Kra::num_val& r, const Kra::num_val& a) {
     r.ip = -r.ip;
 }
 
+bool reciprocal(Kra::num_val& w, const Kra::num_val& a) {
+    zudiv(w, Kra::num_val(1.0), a);
+    if (finite(w.rp) && finite(w.ip)) return false;
+    if (!finite(a.rp) || !finite(a.ip)) return false;
+    // The scaling by 2^64 is exact, and the scaled reciprocal (below 1.1e304 in
+    // magnitude) stays beyond 1e10, where the kernels use their far-out forms.
+    zudiv(w, Kra::num_val(1.0), Kra::num_val(a.rp * 0x1p64, a.ip * 0x1p64));
+    return true;
+}
+
 void zuasec(Kra::num_val& r, const Kra::num_val& a) {
     if (a.rp == 0.0 && a.ip == 0.0) Throw(Msg::Singularity, NoArg);
     Kra::num_val w;
-    zudiv(w, Kra::num_val(1.0), a);
+    const bool scaled = reciprocal(w, a);
     zuacos(r, w);
+    if (scaled) r.ip = shifted(r.ip);
 }
 
 void zuacsc(Kra::num_val& r, const Kra::num_val& a) {
     if (a.rp == 0.0 && a.ip == 0.0) Throw(Msg::Singularity, NoArg);
     Kra::num_val w;
-    zudiv(w, Kra::num_val(1.0), a);
+    const bool scaled = reciprocal(w, a);
     zuasin(r, w);
+    if (scaled) r.ip = shifted(r.ip);
 }
 
 }  // namespace Tov

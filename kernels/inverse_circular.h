@@ -15,6 +15,15 @@ double csgn(double a, double b);
 // of the two logarithms.
 double unit_real_part(double v);
 
+// w = 1/a for the reciprocal functions (a finite and nonzero). Where 1/a overflows
+// (|a| below about 5.6e-309) w is 1/(a 2^64) instead and the result is true: the
+// function of w is then far out, where its logarithmic part is ln|w| + ln 2 to far
+// below one rounding, and the caller adds RECIPROCAL_SHIFT = 64 ln 2 to its magnitude.
+bool reciprocal(Kra::num_val& w, const Kra::num_val& a);
+inline constexpr double RECIPROCAL_SHIFT = 44.3614195558365;
+// v with its magnitude raised by RECIPROCAL_SHIFT (v is a logarithm far from 0).
+inline double shifted(double v) { return v < 0.0 ? v - RECIPROCAL_SHIFT : v + RECIPROCAL_SHIFT; }
+
 // Real parts of asin and acos and the magnitude of the imaginary part of
 // asin(X + iY), for finite X > 0 and Y > 0, each without cancellation.
 struct AsinParts {

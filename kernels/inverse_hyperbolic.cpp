@@ -301,15 +301,17 @@ void zuacoth(Kra::num_val& r, const Kra::num_val& a) {
 void zuasech(Kra::num_val& r, const Kra::num_val& a) {
     if (a.rp == 0.0 && a.ip == 0.0) Throw(Msg::Singularity, NoArg);
     Kra::num_val w;
-    zudiv(w, Kra::num_val(1.0), a);
+    const bool scaled = reciprocal(w, a);
     zuacosh(r, w);
+    if (scaled) r.rp = shifted(r.rp);
 }
 
 void zuacsch(Kra::num_val& r, const Kra::num_val& a) {
     if (a.rp == 0.0 && a.ip == 0.0) Throw(Msg::Singularity, NoArg);
     Kra::num_val w;
-    zudiv(w, Kra::num_val(1.0), a);
+    const bool scaled = reciprocal(w, a);
     zuasinh(r, w);
+    if (scaled) r.rp = shifted(r.rp);
 }
 
 }  // namespace Tov

@@ -266,6 +266,24 @@ TEST(InverseCircular, LinesThroughPlusAndMinusI) {
     for (const Case& c : cases) expect_same(c, scalar_of(builtin(c.f)(num(c.x, c.y))));
 }
 
+// Where 1/z overflows (|z| below about 5.6e-309) asec and acsc take the reciprocal of
+// z 2^64 and add 64 ln 2 to the logarithmic part. Values checked against mpmath (within
+// 1 ulp per component); 5.56268464626801e-309 is the smallest double whose reciprocal
+// is finite (the row marked "as before").
+TEST(InverseCircular, ReciprocalBeyondTheRange) {
+    const Case cases[] = {
+        {"acsc", 1e-310, 0.0, 1.5707963267948966, -714.494526008714},
+        {"acsc", -1e-310, 0.0, -1.5707963267948966, 714.494526008714},
+        {"acsc", 5.56268464626801e-309, 0.0, 1.5707963267948966, -710.4758600739439},  // as before
+        {"acsc", 5.562684646268003e-309, 0.0, 1.5707963267948966, -710.4758600739439},
+        {"acsc", 3e-309, -4e-309, 0.6435011087932848, 710.582503003286},
+        {"asec", -1e-310, 5e-324, 3.141592653589744, 714.4945260087142},
+        {"asec", 0.0, 1e-310, 1.5707963267948966, 714.494526008714},
+        {"asec", -1e-310, 0.0, 3.141592653589793, -714.494526008714},
+    };
+    for (const Case& c : cases) expect_same(c, scalar_of(builtin(c.f)(num(c.x, c.y))));
+}
+
 TEST(InverseCircular, BranchCutsJoinTheirDocumentedSide) {
     const double e = 1e-300;
     struct {

@@ -234,6 +234,23 @@ TEST(InverseHyperbolic, SmallAcothLinesThroughPlusAndMinusOneAndFarAtanh) {
     for (const Case& c : cases) expect_same(c, scalar_of(builtin(c.f)(num(c.x, c.y))));
 }
 
+// Where 1/z overflows asech and acsch take the reciprocal of z 2^64 and add 64 ln 2 to
+// the real part. Values checked against mpmath (within 1 ulp per component).
+TEST(InverseHyperbolic, ReciprocalBeyondTheRange) {
+    const Case cases[] = {
+        {"acsch", -1e-310, 0.0, -714.494526008714, 0.0},
+        {"acsch", -5e-324, 0.0, -745.1332191019411, 0.0},
+        {"acsch", 0.0, 5e-324, -745.1332191019411, -1.5707963267948966},
+        {"acsch", 3e-309, -4e-309, 710.582503003286, 0.9272952180016119},
+        {"asech", 0.0, 1e-310, 714.494526008714, -1.5707963267948966},
+        {"asech", 1e-310, -1e-312, 714.4944760112139, 0.009999666686649923},
+        {"asech", -1e-310, 0.0, 714.494526008714, 3.141592653589793},
+        {"asech", 5.56268464626801e-309, 0.0, 710.4758600739439, 0.0},  // as before
+        {"asech", 5.562684646268003e-309, 0.0, 710.4758600739439, 0.0},
+    };
+    for (const Case& c : cases) expect_same(c, scalar_of(builtin(c.f)(num(c.x, c.y))));
+}
+
 TEST(InverseHyperbolic, BranchCutsJoinTheirDocumentedSide) {
     const double e = 1e-300;
     struct {
