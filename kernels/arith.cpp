@@ -51,14 +51,30 @@ void zudiv(Kra::num_val& res, const Kra::num_val& a, const Kra::num_val& b) {
         return;
     }
     // Smith's scaled division: the smaller part of the divisor is divided by the larger.
+    // Where that ratio is below 2^-1022 (subnormal or 0, so it keeps few digits) the
+    // products with it are formed from the ratio scaled by 2^600 instead; the sum in t
+    // is unchanged (the product there is far below one rounding of the larger part).
+    constexpr double UP = 0x1p600, DOWN = 0x1p-600;
     if (std::fabs(d) <= std::fabs(c)) {
         const double r = d / c;
         const double t = 1.0 / (c + d * r);
+        if (std::fabs(r) < 0x1p-1022) {
+            const double rs = (d * UP) / c;
+            res.rp = (x + (y * rs) * DOWN) * t;
+            res.ip = (y - (x * rs) * DOWN) * t;
+            return;
+        }
         res.rp = (x + y * r) * t;
         res.ip = (y - x * r) * t;
     } else {
         const double r = c / d;
         const double t = 1.0 / (c * r + d);
+        if (std::fabs(r) < 0x1p-1022) {
+            const double rs = (c * UP) / d;
+            res.rp = ((x * rs) * DOWN + y) * t;
+            res.ip = ((y * rs) * DOWN - x) * t;
+            return;
+        }
         res.rp = (x * r + y) * t;
         res.ip = (y * r - x) * t;
     }

@@ -268,6 +268,10 @@ TEST(CircularAccuracy, OverflowUnderflowAndCancellationInsideTheFormulas) {
         {"sinc", 1.0, 720.0, kInf, -kInf},
         {"sinc", 1.0, 710.4758600739439, 1.3701027972497314e+305, -2.1272172563615663e+305},  // as before
         {"sinc", 1.0, 710.475860073944, 1.3701027972498872e+305, -2.127217256361808e+305},
+        // A tiny real part beside a large imaginary one: the division's ratio x/y is
+        // subnormal (the imaginary part had 4e6 and 9e12 ulps of error).
+        {"sinc", 1e-315, 300.0, 3.2373773254020933e+127, -3.226586062751775e-188},
+        {"sinc", 5e-324, -716.0, 6.293699812721397e+307, 3.1051579844032647e-16},
     };
     expect_cases(cases);
 
