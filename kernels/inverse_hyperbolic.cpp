@@ -236,12 +236,10 @@ void zuatanh(Kra::num_val& r, const Kra::num_val& a) {
         }
     } else if (finite(x) && finite(y)) {
         // Far out atanh z = 1/z + O(|z|^-3): the logarithms below round to the same
-        // value and their difference to 0. x / |z|^2 is formed from z/2, whose
-        // reciprocal cannot overflow inside the division (the halvings are exact
-        // unless the value is subnormal).
+        // value and their difference to 0, while x / |z|^2 is formed without overflow.
         Kra::num_val w;
-        zudiv(w, Kra::num_val(1.0), Kra::num_val(x * 0.5, y * 0.5));
-        r.rp = w.rp * 0.5;
+        zudiv(w, Kra::num_val(1.0), a);
+        r.rp = w.rp;
     } else {
         double L;
         if (ax > ay) {
