@@ -246,7 +246,15 @@ void TovAcot::op(Kra::num_val& r, const Kra::num_val& a) {
 
 bool reciprocal(Kra::num_val& w, const Kra::num_val& a) {
     zudiv(w, Kra::num_val(1.0), a);
-    if (finite(w.rp) && finite(w.ip)) return false;
+    if (finite(w.rp) && finite(w.ip)) {
+        // A part of 1/z that underflows to 0 would put w on an axis, where the cuts
+        // take a fixed side; the smallest subnormal of the true sign keeps the side
+        // of z (and changes no other digit).
+        if (!finite(a.rp) || !finite(a.ip)) return false;
+        if (w.ip == 0.0 && a.ip != 0.0) w.ip = a.ip > 0.0 ? -0x1p-1074 : 0x1p-1074;
+        if (w.rp == 0.0 && a.rp != 0.0) w.rp = a.rp > 0.0 ? 0x1p-1074 : -0x1p-1074;
+        return false;
+    }
     if (!finite(a.rp) || !finite(a.ip)) return false;
     // The scaling by 2^64 is exact, and the scaled reciprocal (below 1.1e304 in
     // magnitude) stays beyond 1e10, where the kernels use their far-out forms.

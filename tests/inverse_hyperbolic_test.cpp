@@ -235,7 +235,8 @@ TEST(InverseHyperbolic, SmallAcothLinesThroughPlusAndMinusOneAndFarAtanh) {
 }
 
 // Where 1/z overflows asech and acsch take the reciprocal of z 2^64 and add 64 ln 2 to
-// the real part. Values checked against mpmath (within 1 ulp per component).
+// the real part. Values checked against mpmath (within 1 ulp per component, subnormal
+// parts within 1e-323).
 TEST(InverseHyperbolic, ReciprocalBeyondTheRange) {
     const Case cases[] = {
         {"acsch", -1e-310, 0.0, -714.494526008714, 0.0},
@@ -247,6 +248,13 @@ TEST(InverseHyperbolic, ReciprocalBeyondTheRange) {
         {"asech", -1e-310, 0.0, 714.494526008714, 3.141592653589793},
         {"asech", 5.56268464626801e-309, 0.0, 710.4758600739439, 0.0},  // as before
         {"asech", 5.562684646268003e-309, 0.0, 710.4758600739439, 0.0},
+        // The imaginary part of 1/z underflows to 0: the smallest subnormal of its true
+        // sign keeps w off the cut, so the result is on the side of z (it was the
+        // other side, a wrong sign of the imaginary part).
+        {"asech", -2.0, 5e-324, 5e-324, -2.0943951023931953},
+        {"asech", -2.0, -5e-324, 5e-324, 2.0943951023931953},
+        {"asech", 2.0, 5e-324, 5e-324, -1.0471975511965979},
+        {"asech", -8.98846567431158e+307, 1e+100, 5e-324, -1.5707963267948966},
     };
     for (const Case& c : cases) expect_same(c, scalar_of(builtin(c.f)(num(c.x, c.y))));
 }
