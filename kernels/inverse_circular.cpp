@@ -21,8 +21,8 @@ inline double sgn(double v) { return v > 0.0 ? 1.0 : -1.0; }
 }  // namespace
 
 double unit_real_part(double v) {
-    // 0.25 ln((4 + y^2) / y^2): by log1p while y^2 is a normal number, and as
-    // ln 2 / 2 - ln|y| / 2 below, where 4 + y^2 is 4 to far below one rounding.
+    // 0.25 ln((4 + v^2) / v^2): by log1p while v^2 is a normal number, and as
+    // ln 2 / 2 - ln v / 2 below, where 4 + v^2 is 4 to far below one rounding.
     if (v < 1e-150) return 0.5 * LOG_2 - 0.5 * std::log(v);
     return 0.25 * std::log1p(4.0 / (v * v));
 }
