@@ -50,15 +50,39 @@ void zudiv(Kra::num_val& res, const Kra::num_val& a, const Kra::num_val& b) {
         res.ip = -(x / d);
         return;
     }
+    const double big = std::fabs(c) > std::fabs(d) ? std::fabs(c) : std::fabs(d);
+    if (big >= 0x1p1021 && big <= 1.7976931348623157e308) {
+        // 1 / (c + d r) below would be subnormal or 0: both operands are scaled by 2^-4
+        // (exact, except for a dividend part whose quotient underflows anyway), which
+        // leaves every other quotient as it is.
+        zudiv(res, Kra::num_val(x * 0x1p-4, y * 0x1p-4), Kra::num_val(c * 0x1p-4, d * 0x1p-4));
+        return;
+    }
     // Smith's scaled division: the smaller part of the divisor is divided by the larger.
+    // Where that ratio is below 2^-1022 (subnormal or 0, so it keeps few digits) the
+    // products with it are formed from the ratio scaled by 2^600 instead; the sum in t
+    // is unchanged (the product there is far below one rounding of the larger part).
+    constexpr double UP = 0x1p600, DOWN = 0x1p-600;
     if (std::fabs(d) <= std::fabs(c)) {
         const double r = d / c;
         const double t = 1.0 / (c + d * r);
+        if (std::fabs(r) < 0x1p-1022) {
+            const double rs = (d * UP) / c;
+            res.rp = (x + (y * rs) * DOWN) * t;
+            res.ip = (y - (x * rs) * DOWN) * t;
+            return;
+        }
         res.rp = (x + y * r) * t;
         res.ip = (y - x * r) * t;
     } else {
         const double r = c / d;
         const double t = 1.0 / (c * r + d);
+        if (std::fabs(r) < 0x1p-1022) {
+            const double rs = (c * UP) / d;
+            res.rp = ((x * rs) * DOWN + y) * t;
+            res.ip = ((y * rs) * DOWN - x) * t;
+            return;
+        }
         res.rp = (x * r + y) * t;
         res.ip = (y * r - x) * t;
     }

@@ -1,5 +1,6 @@
 #include "kernels/circular.h"
 
+#include <cfloat>
 #include <cstdint>
 
 #include "kernels/arith.h"
@@ -14,6 +15,42 @@ namespace {
 constexpr double LARGE_IM = 354.5;
 
 void raise_significance() { Throw(Msg::Significance, NoArg); }
+
+// Below this |z|^2 off the axes sinc is summed as its series.
+constexpr double SINC_SERIES = 2.0;
+
+// sin z / z = sum of (-1)^k w^k / (2k + 1)! with w = z^2 = (x^2 - y^2) + i 2xy, by
+// Horner's rule (the coefficients are 1/(2k + 1)! rounded); fourteen terms reach far
+// below one rounding for |w| < 2.
+void sinc_series(Kra::num_val& r, double x, double y) {
+    static constexpr double C[] = {
+        1.0,
+        -0.16666666666666666,
+        0.008333333333333333,
+        -0.0001984126984126984,
+        2.7557319223985893e-06,
+        -2.505210838544172e-08,
+        1.6059043836821613e-10,
+        -7.647163731819816e-13,
+        2.8114572543455206e-15,
+        -8.22063524662433e-18,
+        1.9572941063391263e-20,
+        -3.868170170630684e-23,
+        6.446950284384474e-26,
+        -9.183689863795546e-29,
+    };
+    constexpr int N = sizeof(C) / sizeof(C[0]);
+    const double wr = x * x - y * y;
+    const double wi = x * y * 2.0;
+    double pr = C[N - 1], pi = 0.0;
+    for (int k = N - 2; k >= 0; --k) {
+        const double t = wr * pi + wi * pr;
+        pr = C[k] + (wr * pr - wi * pi);
+        pi = t;
+    }
+    r.rp = pr;
+    r.ip = pi;
+}
 
 }  // namespace
 
@@ -40,6 +77,15 @@ void zusin(Kra::num_val& r, const Kra::num_val& a) {
         // cosh y overflows while sin x * cosh y may not: apply the small factor
         // between the two halves of e^|y| / 2.
         const double e = std::exp(std::fabs(y) * 0.5);
+        if (e > DBL_MAX && std::fabs(y) < 1500.0) {
+            // Even e^(|y|/2) overflows; in quarters of the exponent a small factor
+            // still comes in before the product leaves the range.
+            const double f = std::exp(std::fabs(y) * 0.25);
+            const double h = f * 0.5;
+            r.rp = std::sin(x) * f * f * f * h;
+            r.ip = std::cos(x) * f * f * f * std::copysign(h, y);
+            return;
+        }
         const double g = e * 0.5;
         r.rp = std::sin(x) * e * g;
         r.ip = std::cos(x) * e * std::copysign(g, y);
@@ -60,6 +106,15 @@ void zucos(Kra::num_val& r, const Kra::num_val& a) {
         r.ip = 0.0;
     } else if (std::fabs(y) > COSH_LIMIT) {
         const double e = std::exp(std::fabs(y) * 0.5);
+        if (e > DBL_MAX && std::fabs(y) < 1500.0) {
+            // Even e^(|y|/2) overflows; in quarters of the exponent a small factor
+            // still comes in before the product leaves the range.
+            const double f = std::exp(std::fabs(y) * 0.25);
+            const double h = f * 0.5;
+            r.rp = std::cos(x) * f * f * f * h;
+            r.ip = -(std::sin(x) * f * f * f * std::copysign(h, y));
+            return;
+        }
         const double g = e * 0.5;
         r.rp = std::cos(x) * e * g;
         r.ip = -(std::sin(x) * e * std::copysign(g, y));
@@ -77,9 +132,15 @@ void zutan(Kra::num_val& r, const Kra::num_val& a) {
         r.rp = std::tan(x);
         r.ip = 0.0;
     } else if (std::fabs(y) > 25.0) {
-        // tanh of 2|y| > 50 is 1 in doubles: the value is +-i whatever x is.
+        // tanh of 2|y| > 50 is 1 in doubles: the imaginary part is +-1 whatever x is,
+        // and the real part 2 sin 2x e^(-2|y|) to far below one rounding (0 from
+        // |y| = 380 on, or on the axis).
         r.rp = 0.0;
         r.ip = y > 0.0 ? 1.0 : -1.0;
+        if (x != 0.0 && std::fabs(x) <= SIGNIFICANCE_LIMIT && std::fabs(y) < 380.0) {
+            const double e = std::exp(-std::fabs(y));
+            r.rp = std::sin(x * 2.0) * 2.0 * e * e;
+        }
     } else if (x == 0.0) {
         r.rp = 0.0;
         r.ip = std::tanh(y);
@@ -273,9 +334,33 @@ void zucsc(Kra::num_val& r, const Kra::num_val& a) {
 
 void zusinc(Kra::num_val& r, const Kra::num_val& a) {
     const double x = a.rp, y = a.ip;
+    // Within 1e-12 in both parts (edges included) the written steps stay: their
+    // imaginary part is 0 there, and a value of that size would turn a real-valued
+    // vector complex.
+    const bool tiny = std::fabs(x) <= 1e-12 && std::fabs(y) <= 1e-12;
+    if (x != 0.0 && y != 0.0 && !tiny && x * x + y * y < SINC_SERIES) {
+        // Off the axes Im sin z / z is x cos x sinh y - y sin x cosh y over |z|^2, a
+        // difference of nearly equal terms; the series in w = z^2 has Im w = 2xy as a
+        // factor of every imaginary term and no cancellation.
+        sinc_series(r, x, y);
+        return;
+    }
     if (-1e-12 < x && x < 1e-12 && -1e-12 < y && y < 1e-12) {
         r.rp = 1.0;
         r.ip = 0.0;
+        return;
+    }
+    const double ay = std::fabs(y);
+    if (COSH_LIMIT < ay && ay <= 720.0 && std::fabs(x) <= SIGNIFICANCE_LIMIT) {
+        // sin z overflows although sin z / z is finite up to |y| of about 717: the
+        // same sine is divided scaled by 2^-64 (exact both ways, so where sin z is
+        // finite the quotient is the same double).
+        const double e = std::exp(ay * 0.5);
+        const double g = e * 0.5 * 0x1p-64;
+        const Kra::num_val s(x == 0.0 ? 0.0 : std::sin(x) * e * g, std::cos(x) * e * std::copysign(g, y));
+        zudiv(r, s, a);
+        r.rp = r.rp * 0x1p64;
+        r.ip = r.ip * 0x1p64;
         return;
     }
     Kra::num_val s;

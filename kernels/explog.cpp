@@ -32,7 +32,20 @@ void zulog(Kra::num_val& res, const Kra::num_val& a) {
     zuabs(mag, a);
     const double m = mag.rp;
     if (m == 0.0) Throw(Msg::Domain, 1);
-    res.rp = std::log(m);
+    const double ax = std::fabs(x), ay = std::fabs(y);
+    if (x != 0.0 && y != 0.0 && ax < 0x1p-1022 && ay < 0x1p-1022) {
+        // |z| rounded to a subnormal keeps few digits: ln|z| = ln|z 2^600| - 600 ln 2,
+        // with 600 ln 2 in two parts.
+        zuabs(mag, Kra::num_val(x * 0x1p600, y * 0x1p600));
+        res.rp = (std::log(mag.rp) - 415.88830833596717) - 1.8355172981578424e-14;
+    } else if (m > 1.7976931348623157e308 && ax <= 1.7976931348623157e308 &&
+               ay <= 1.7976931348623157e308) {
+        // |z| beyond the largest double: ln|z| = ln|z / 2| + ln 2.
+        zuabs(mag, Kra::num_val(x * 0.5, y * 0.5));
+        res.rp = std::log(mag.rp) + LOG_2;
+    } else {
+        res.rp = std::log(m);
+    }
     res.ip = zu_atan2(y, x);
 }
 

@@ -33,6 +33,15 @@ void zusinh(Kra::num_val& r, const Kra::num_val& a) {
         // cosh x overflows while cosh x * sin y may not: apply the small factor
         // between the two halves of e^|x| / 2.
         const double e = std::exp(std::fabs(x) * 0.5);
+        if (e > LARGEST_FINITE && std::fabs(x) < 1500.0) {
+            // Even e^(|x|/2) overflows; in quarters of the exponent a small factor
+            // still comes in before the product leaves the range.
+            const double f = std::exp(std::fabs(x) * 0.25);
+            const double h = f * 0.5;
+            r.rp = std::cos(y) * f * f * f * std::copysign(h, x);
+            r.ip = std::sin(y) * f * f * f * h;
+            return;
+        }
         const double g = e * 0.5;
         r.rp = std::cos(y) * e * std::copysign(g, x);
         r.ip = std::sin(y) * e * g;
@@ -72,6 +81,14 @@ void zutanh(Kra::num_val& r, const Kra::num_val& a) {
     } else if (y == 0.0) {
         r.rp = std::tanh(x);
         r.ip = 0.0;
+    } else if (std::fabs(y) > 0x1.fffffffffffffp1022 && std::fabs(y) <= LARGEST_FINITE) {
+        // 2y overflows: the double angle from sin y and cos y, with the denominator
+        // cosh 2x + cos 2y as 2(sinh^2 x + cos^2 y).
+        const double s = std::sinh(x);
+        const double c = std::cos(y);
+        const double q = 1.0 / ((s * s + c * c) * 2.0);
+        r.rp = std::sinh(x * 2.0) * q;
+        r.ip = std::sin(y) * c * 2.0 * q;
     } else {
         const double x2 = x * 2.0;
         const double y2 = y * 2.0;

@@ -20,6 +20,13 @@ inline double sgn(double v) { return v > 0.0 ? 1.0 : -1.0; }
 
 }  // namespace
 
+double unit_real_part(double v) {
+    // 0.25 ln((4 + v^2) / v^2): by log1p while v^2 is a normal number, and as
+    // ln 2 / 2 - ln v / 2 below, where 4 + v^2 is 4 to far below one rounding.
+    if (v < 1e-150) return 0.5 * LOG_2 - 0.5 * std::log(v);
+    return 0.25 * std::log1p(4.0 / (v * v));
+}
+
 double csgn(double a, double b) {
     if (a == 0.0) return (b < 0.0 || std::isnan(b)) ? -1.0 : 1.0;
     return (a < 0.0 || std::isnan(a)) ? -1.0 : 1.0;
@@ -212,6 +219,11 @@ void zuatan(Kra::num_val& r, const Kra::num_val& a) {
         // |z + i|^2 / |z - i|^2 = 1 + 4|y| / |z - i|^2: the logarithm by log1p.
         const double t = 1.0 - ay;
         r.ip = sgn(y) * (0.25 * std::log1p((4.0 * ay) / (t * t + q)));
+    } else if (ay == 1.0 && std::fabs(x) < 0x1p26) {
+        // On the line through +-i: 0.25 ln((x^2 + 4) / x^2), which x^2 underflowing
+        // (or d and w cancelling) would lose. Beyond 2^26 the written w rounds to 1
+        // and the part to 0, which stays as it is.
+        r.ip = sgn(y) * unit_real_part(std::fabs(x));
     } else {
         const double w = std::sqrt(d * d + q * 4.0) / ((y + 1.0) * (y + 1.0) + q);
         r.ip = -0.5 * std::log(w);
@@ -232,18 +244,38 @@ void TovAcot::op(Kra::num_val& r, const Kra::num_val& a) {
     r.ip = -r.ip;
 }
 
+bool reciprocal(Kra::num_val& w, const Kra::num_val& a) {
+    zudiv(w, Kra::num_val(1.0), a);
+    if (finite(w.rp) && finite(w.ip)) {
+        // A part of 1/z that underflows to 0 would put w on an axis, where the cuts
+        // take a fixed side; the smallest subnormal of the true sign keeps the side
+        // of z (and changes no other digit).
+        if (!finite(a.rp) || !finite(a.ip)) return false;
+        if (w.ip == 0.0 && a.ip != 0.0) w.ip = a.ip > 0.0 ? -0x1p-1074 : 0x1p-1074;
+        if (w.rp == 0.0 && a.rp != 0.0) w.rp = a.rp > 0.0 ? 0x1p-1074 : -0x1p-1074;
+        return false;
+    }
+    if (!finite(a.rp) || !finite(a.ip)) return false;
+    // The scaling by 2^64 is exact, and the scaled reciprocal (below 1.1e304 in
+    // magnitude) stays beyond 1e10, where the kernels use their far-out forms.
+    zudiv(w, Kra::num_val(1.0), Kra::num_val(a.rp * 0x1p64, a.ip * 0x1p64));
+    return true;
+}
+
 void zuasec(Kra::num_val& r, const Kra::num_val& a) {
     if (a.rp == 0.0 && a.ip == 0.0) Throw(Msg::Singularity, NoArg);
     Kra::num_val w;
-    zudiv(w, Kra::num_val(1.0), a);
+    const bool scaled = reciprocal(w, a);
     zuacos(r, w);
+    if (scaled) r.ip = shifted(r.ip);
 }
 
 void zuacsc(Kra::num_val& r, const Kra::num_val& a) {
     if (a.rp == 0.0 && a.ip == 0.0) Throw(Msg::Singularity, NoArg);
     Kra::num_val w;
-    zudiv(w, Kra::num_val(1.0), a);
+    const bool scaled = reciprocal(w, a);
     zuasin(r, w);
+    if (scaled) r.ip = shifted(r.ip);
 }
 
 }  // namespace Tov

@@ -10,6 +10,19 @@ namespace Tov {
 // Sign of a, with the tie at a = 0 (either sign of zero) broken by b: -1 when b < 0
 // or b is NaN, else +1. A NaN a gives -1. Never 0.
 double csgn(double a, double b);
+// 0.25 ln((4 + v^2) / v^2) for v = |v| > 0 finite: the real part of atanh(+-1 + iv) and
+// the imaginary part of atan(v +- i), without the underflow of v^2 or the cancellation
+// of the two logarithms.
+double unit_real_part(double v);
+
+// w = 1/a for the reciprocal functions (a finite and nonzero). Where 1/a overflows
+// (|a| below about 5.6e-309) w is 1/(a 2^64) instead and the result is true: the
+// function of w is then far out, where its logarithmic part is ln|w| + ln 2 to far
+// below one rounding, and the caller adds RECIPROCAL_SHIFT = 64 ln 2 to its magnitude.
+bool reciprocal(Kra::num_val& w, const Kra::num_val& a);
+inline constexpr double RECIPROCAL_SHIFT = 44.3614195558365;
+// v with its magnitude raised by RECIPROCAL_SHIFT (v is a logarithm far from 0).
+inline double shifted(double v) { return v < 0.0 ? v - RECIPROCAL_SHIFT : v + RECIPROCAL_SHIFT; }
 
 // Real parts of asin and acos and the magnitude of the imaginary part of
 // asin(X + iY), for finite X > 0 and Y > 0, each without cancellation.

@@ -209,8 +209,9 @@ void zuatanh(Kra::num_val& r, const Kra::num_val& a) {
                 r.ip = (x > 1.0 || x < -1.0) ? csgn(x, 0.0) * -HALF_PI : 0.0;
             }
         } else {
-            // Beyond the range of the logarithms, or NaN: the limit on the cuts.
-            r.rp = 0.0;
+            // Beyond the range of the logarithms, or NaN: the limit on the cuts, with
+            // the real part 1/x (to O(x^-3)) for a finite x.
+            r.rp = finite(x) ? 1.0 / x : 0.0;
             r.ip = x > 0.0 ? -HALF_PI : HALF_PI;
         }
         return;
@@ -227,10 +228,18 @@ void zuatanh(Kra::num_val& r, const Kra::num_val& a) {
             // |1 + z|^2 / |1 - z|^2 = 1 + 4x / |1 - z|^2, summed by log1p.
             const double t = 1.0 - ax;
             r.rp = sgn(x) * (0.25 * std::log1p((4.0 * ax) / (t * t + y * y)));
+        } else if (ax == 1.0 && finite(y)) {
+            r.rp = sgn(x) * unit_real_part(ay);
         } else {
             const double L = std::log((x + 1.0) * (x + 1.0) + y * y) - std::log((x - 1.0) * (x - 1.0) + y * y);
             r.rp = 0.25 * L;
         }
+    } else if (finite(x) && finite(y)) {
+        // Far out atanh z = 1/z + O(|z|^-3): the logarithms below round to the same
+        // value and their difference to 0, while x / |z|^2 is formed without overflow.
+        Kra::num_val w;
+        zudiv(w, Kra::num_val(1.0), a);
+        r.rp = w.rp;
     } else {
         double L;
         if (ax > ay) {
@@ -277,20 +286,30 @@ void zuacoth(Kra::num_val& r, const Kra::num_val& a) {
     zulog(r, W);
     r.rp = 0.5 * r.rp;
     r.ip = 0.5 * r.ip;
+    const double ax = std::fabs(x);
+    if (ax != 1.0 && !std::isnan(x) && !std::isnan(y)) {
+        // |W| = 1 + 4x / |1 - z|^2 rounds to 1 for small |z| and near the imaginary
+        // axis, and its logarithm to noise; log1p keeps the value (that of atanh).
+        const double t = 1.0 - ax;
+        const double v = 0.25 * std::log1p((4.0 * ax) / (t * t + y * y));
+        r.rp = x < 0.0 ? -v : v;
+    }
 }
 
 void zuasech(Kra::num_val& r, const Kra::num_val& a) {
     if (a.rp == 0.0 && a.ip == 0.0) Throw(Msg::Singularity, NoArg);
     Kra::num_val w;
-    zudiv(w, Kra::num_val(1.0), a);
+    const bool scaled = reciprocal(w, a);
     zuacosh(r, w);
+    if (scaled) r.rp = shifted(r.rp);
 }
 
 void zuacsch(Kra::num_val& r, const Kra::num_val& a) {
     if (a.rp == 0.0 && a.ip == 0.0) Throw(Msg::Singularity, NoArg);
     Kra::num_val w;
-    zudiv(w, Kra::num_val(1.0), a);
+    const bool scaled = reciprocal(w, a);
     zuasinh(r, w);
+    if (scaled) r.rp = shifted(r.rp);
 }
 
 }  // namespace Tov

@@ -1,5 +1,6 @@
 #include "kernels/power.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -179,8 +180,21 @@ void zusqrt(Kra::num_val& res, const Kra::num_val& a) {
         }
         return;
     }
+    // At the ends of the range |y| / 2 or |z| is subnormal or overflows: the argument is
+    // scaled by an even power of two and the root by half that power. Both scalings are
+    // exact, so elsewhere the scaled steps would give the same doubles.
+    const double big = std::fabs(x) > std::fabs(y) ? std::fabs(x) : std::fabs(y);
+    double scale = 1.0, unscale = 1.0;
+    if (big < 0x1p-1000) {
+        scale = 0x1p600;
+        unscale = 0x1p-300;
+    } else if (big > 0x1p1020 && big <= DBL_MAX) {
+        scale = 0x1p-4;
+        unscale = 4.0;
+    }
+    const double xs = x * scale, ys = y * scale;
     if (x == 0.0) {
-        const double s = std::sqrt(std::fabs(y) * 0.5);
+        const double s = std::sqrt(std::fabs(ys) * 0.5) * unscale;
         res.rp = s;
         res.ip = y < 0.0 ? -s : s;
         return;
@@ -188,11 +202,17 @@ void zusqrt(Kra::num_val& res, const Kra::num_val& a) {
     // The half-angle is taken in the first quadrant; the swap and the sign flip put the
     // root back in the right half-plane with the sign of y.
     Kra::num_val mag;
-    zuabs(mag, a);
-    const double m = std::sqrt(mag.rp);
-    const double theta = zu_atan2(std::fabs(y), std::fabs(x)) * 0.5;
+    zuabs(mag, Kra::num_val(xs, ys));
+    const double m = std::sqrt(mag.rp) * unscale;
+    const double theta = zu_atan2(std::fabs(ys), std::fabs(xs)) * 0.5;
     double re = m * std::cos(theta);
     double im = m * std::sin(theta);
+    if (theta < 0x1p-1020 && m <= DBL_MAX) {
+        // The half-angle is subnormal (or 0) and keeps few digits: the small part is
+        // |y| / (2 m) instead, by Im sqrt(z) = y / (2 Re sqrt(z)) (m is the large part).
+        re = m;
+        im = std::fabs(y) / m * 0.5;
+    }
     if (x < 0.0) std::swap(re, im);
     if (y < 0.0) im = -im;
     res.rp = re;

@@ -92,6 +92,20 @@ TEST(Zudiv, SpecialCasesAndSmithsDivision) {
         {{1, 0}, {1e300, 1e-300}, 1e-300, 0, "ratio d/c"},
         {{1, 1}, {kNaN, 1}, kNaN, kNaN, "NaN comparisons take the second branch"},
         {{1, 1}, {2, kNaN}, kNaN, kNaN, "a NaN imaginary part of the divisor is not zero"},
+        // A ratio below 2^-1022 keeps few digits; the products with it come from the
+        // ratio scaled by 2^600 (values correctly rounded; the plain ratio gave
+        // -3.3333333333335083e-301 and -4.033775510204117e-301).
+        {{2e-300, 3e10}, {1e-310, 3}, 1e10, -3.3333333333333438e-301, "subnormal ratio c/d"},
+        {{3e10, 2e-300}, {3, 1e-310}, 1e10, 3.3333333333333438e-301, "subnormal ratio d/c"},
+        {{-3e-300, 1e10}, {1.2345e-310, -7}, -1428571428.5714285, -4.033775510204087e-301, "negative divisor"},
+        // A divisor part of 2^1021 or more would make 1 / (c + d r) subnormal or 0: both
+        // operands are scaled by 2^-4 first (the plain steps gave 0 for these quotients).
+        {{1, 0}, {1.7976931348623157e308, -1.7976931348623157e308}, 2.781342323134e-309, 2.781342323134e-309,
+         "divisor near the largest double"},
+        {{3, 4}, {1e308, 1e308}, 3.5e-308, 5e-309, "both parts of the divisor large"},
+        {{3, 4}, {4.49423283715579e307, 1}, 6.675221575521604e-308, 8.900295434028806e-308, "2^1021 itself"},
+        {{3, 4}, {4.4942328371557893e307, 1}, 6.675221575521606e-308, 8.900295434028808e-308,
+         "the double below 2^1021 keeps the plain steps"},
     });
     expect_alias_safe(Tov::zudiv, {{{1, 2}, {3, 4}}, {{1, 2}, {4, 3}}, {{4, 2}, {0, 2}}, {{6, 3}, {2, 0}},
                                    {{0.1, 0.7}, {-3.3, 0.2}}});

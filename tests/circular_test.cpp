@@ -115,9 +115,11 @@ TEST(CircularScalar, LimitsSaturationAndExactValues) {
         // The significance limit itself still computes.
         {"sin", 1e12, 0.0, -0.6112387023768895, 0.0},
         {"cos", -1e12, 0.0, 0.7914463018528902, 0.0},
-        // tan: beyond |y| = 25 the value is +-i whatever x is, exactly.
-        {"tan", 1.0, 30.0, 0.0, 1.0},
-        {"tan", 1.0, -30.0, 0.0, -1.0},
+        // tan: beyond |y| = 25 the imaginary part is +-1 whatever x is, exactly; the
+        // real part is 2 sin 2x e^(-2|y|), 0 on the axis.
+        {"tan", 1.0, 30.0, 1.592454540898267e-26, 1.0},
+        {"tan", 1.0, -30.0, 1.592454540898267e-26, -1.0},
+        {"tan", 0.0, 30.0, 0.0, 1.0},
         // sec and csc beyond |y| = 706 are 0 before any other test, also beyond 1e12.
         {"sec", 1.0, 800.0, 0.0, 0.0},
         {"csc", 1.0, 800.0, 0.0, 0.0},
@@ -228,6 +230,60 @@ TEST(CircularAccuracy, PointsEitherSideOfEachSwitch) {
     expect_cases(cases);
 }
 
+TEST(CircularAccuracy, OverflowUnderflowAndCancellationInsideTheFormulas) {
+    // Each value was checked against mpmath to lie within 3 ulps of every component
+    // (the true infinities are infinities). Rows marked "as before" are on the unchanged
+    // side of a switch and give the doubles the plain steps give.
+    static const Case cases[] = {
+        // |y| beyond 1419.565..., where even e^(|y|/2) overflows: the exponent in quarters.
+        {"sin", 5e-324, 1440.0, 5.981479269486132e+301, kInf},
+        {"sin", -5e-324, -1440.0, -5.981479269486132e+301, -kInf},
+        {"cos", 5e-324, 1440.0, kInf, -5.981479269486132e+301},
+        {"cos", 1e-320, -1419.5, kInf, 1.5134993230857472e+296},
+        {"sin", 1e-320, 1419.565425786768, 1.6158323145992326e+296, kInf},  // as before
+        {"sin", 1e-320, 1419.5654257867682, 1.6158323145996003e+296, kInf},
+        // tan beyond |y| = 25: the real part 2 sin 2x e^(-2|y|) instead of 0.
+        {"tan", 1.0, 25.0, 3.507614547488031e-22, 1.0},  // as before
+        {"tan", 1.0, 25.000000000000004, 3.5076145474880056e-22, 1.0},
+        {"tan", -2.0, -40.0, 2.731832067962775e-35, -1.0},
+        {"tan", 1.0, 379.99999999999994, 0.0, 1.0},  // below the smallest subnormal
+        {"tan", 1e-300, 30.0, 0.0, 1.0},
+        // sinc off the axes below |z|^2 = 2: the series, whose imaginary part has the
+        // right sign and digits where sin z / z cancels.
+        {"sinc", 4.936737560179806e-09, 1.1592338187630372e-08, 1.0, -1.907611044706052e-17},
+        {"sinc", 0.0002, 0.0001, 0.999999995, -6.666666646666667e-09},
+        {"sinc", -0.0002, 0.0001, 0.999999995, 6.666666646666667e-09},
+        {"sinc", 1e-12, 2e-12, 1.0, -6.666666666666666e-25},
+        {"sinc", 0.6500883170511677, 0.7598586579315791, 1.0177740326424054, -0.16702800949939875},
+        {"sinc", 1.0, 0.9999999999999999, 0.9667107481003567, -0.3317468333156205},
+        {"sinc", 1.0, 1.0, 0.9667107481003567, -0.3317468333156206},  // as before
+        // Within 1e-12 in both parts the value stays 1 (documented: a part below
+        // 3.4e-25 would turn a real-valued vector complex).
+        {"sinc", 1e-12, 1e-12, 1.0, 0.0},
+        // sinc for |y| beyond the overflow of sin z, up to 720: finite where the value is.
+        {"sinc", 0.0, 712.0, 1.1592073491493217e+306, -0.0},  // the sign of the written division
+        {"sinc", 3.0, 716.0, -6.226884903571992e+307, -9.142572681729298e+306},
+        {"sinc", -3.0, -716.0, -6.226884903571992e+307, -9.142572681729298e+306},
+        {"sinc", 0.5, 716.5, 9.103395291222904e+307, -4.964962038111175e+307},
+        {"sinc", 1.0, 720.0, kInf, -kInf},
+        {"sinc", 1.0, 710.4758600739439, 1.3701027972497314e+305, -2.1272172563615663e+305},  // as before
+        {"sinc", 1.0, 710.475860073944, 1.3701027972498872e+305, -2.127217256361808e+305},
+        // A tiny real part beside a large imaginary one: the division's ratio x/y is
+        // subnormal (the imaginary part had 4e6 and 9e12 ulps of error).
+        {"sinc", 1e-315, 300.0, 3.2373773254020933e+127, -3.226586062751775e-188},
+        {"sinc", 5e-324, -716.0, 6.293699812721397e+307, 3.1051579844032647e-16},
+    };
+    expect_cases(cases);
+
+    // A complex vector element goes through the same kernel as a scalar.
+    Dense v = dense_of(Tov::Core::sinc(ccol({0.0002, 3.0}, {0.0001, 716.0})));
+    ASSERT_TRUE(v.im);
+    EXPECT_SAME(v.re[0], 0.999999995);
+    EXPECT_SAME((*v.im)[0], -6.666666646666667e-09);
+    EXPECT_SAME(v.re[1], -6.226884903571992e+307);
+    EXPECT_SAME((*v.im)[1], -9.142572681729298e+306);
+}
+
 TEST(CircularErrors, MessagesAndArguments) {
     struct Err {
         const char* f;
@@ -310,7 +366,7 @@ TEST(CircularVectors, RealElementPathsDifferFromTheScalarKernels) {
     // A complex vector element goes through the same kernel as a scalar.
     Dense sv = dense_of(Tov::Core::tan(ccol({1.0, 4.71238898038469}, {30.0, 1.5e-14})));
     ASSERT_TRUE(sv.im);
-    EXPECT_SAME(sv.re[0], 0.0);
+    EXPECT_SAME(sv.re[0], 1.592454540898267e-26);
     EXPECT_SAME((*sv.im)[0], 1.0);
     EXPECT_SAME(sv.re[1], 816308772724.8121);
     EXPECT_SAME((*sv.im)[1], 66656669767410.33);

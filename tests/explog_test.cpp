@@ -80,6 +80,25 @@ TEST(Log, ScalarValues) {
     EXPECT_RAISES(Core::log(num(-0.0, -0.0)), "domain error", 1);
 }
 
+TEST(Log, EndsOfTheRange) {
+    // |z| subnormal (both parts below 2^-1022) or beyond the largest double: scaled by
+    // a power of two first. Checked against mpmath within 1 ulp per component; the rows
+    // marked "as before" are just outside and keep the plain steps.
+    struct C {
+        double x, y, re, im;
+    } cases[] = {
+        {5e-324, 5e-324, -744.0934983311013, 0.7853981633974483},
+        {-5e-324, 5e-324, -744.0934983311013, 2.356194490192345},
+        {2.225073858507201e-308, 1e-310, -708.3964084333018, 0.00449420257915791},
+        {2.2250738585072014e-308, 1e-310, -708.3964084333016, 0.004494202579157909},  // as before
+        {1.7976931348623157e+308, 1.7976931348623157e+308, 710.1292864836639, 0.7853981633974483},
+        {-1.7976931348623157e+308, -1.7976931348623157e+308, 710.1292864836639, -2.356194490192345},
+        {1.2711610061536462e+308, 1.2711610061536462e+308, 709.782712893384, 0.7853981633974483},
+        {1.271161006153646e+308, 1.271161006153646e+308, 709.782712893384, 0.7853981633974483},  // as before
+    };
+    for (const C& c : cases) expect_scalar(Core::log(num(c.x, c.y)), c.re, c.im, "log at the ends of the range");
+}
+
 TEST(Log, TheResultMayBeTheArgument) {
     num_val z(0, -2);
     Tov::zulog(z, z);

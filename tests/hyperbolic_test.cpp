@@ -200,6 +200,25 @@ TEST(HyperbolicAccuracy, PointsEitherSideOfEachSwitch) {
     expect_cases(cases);
 }
 
+TEST(HyperbolicAccuracy, OverflowInsideTheFormulas) {
+    // Each value was checked against mpmath to lie within 3 ulps of every component
+    // (the true infinities are infinities). Rows marked "as before" are on the unchanged
+    // side of a switch.
+    static const Case cases[] = {
+        // sinh beyond |x| = 1419.565..., where even e^(|x|/2) overflows.
+        {"sinh", 1440.0, 5e-324, kInf, 5.981479269486132e+301},
+        {"sinh", -1440.0, -5e-324, -kInf, -5.981479269486132e+301},
+        {"sinh", 1419.565425786768, 1e-320, kInf, 1.6158323145992326e+296},  // as before
+        {"sinh", 1419.5654257867682, 1e-320, kInf, 1.6158323145996003e+296},
+        // tanh where 2y overflows: the double angle from sin y and cos y.
+        {"tanh", 1.0, 8.98846567431158e+307, 0.878606311888307, -0.22546279249975454},
+        {"tanh", -1.0, -1.7976931348623157e+308, -0.7616020310626554, 0.0020838895895863505},
+        {"tanh", 0.5, 1e+308, 0.5512345821481115, -0.3791059869481057},
+        {"tanh", 1.0, 8.988465674311579e+307, 1.313029433580395, 0.001796372607061939},  // as before
+    };
+    expect_cases(cases);
+}
+
 TEST(HyperbolicErrors, MessagesAndArguments) {
     struct Err {
         const char* f;

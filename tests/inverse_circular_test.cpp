@@ -229,7 +229,7 @@ TEST(InverseCircular, EachSideOfAZoneBoundaryKeepsItsOwnFormula) {
         {"atan", 0.0, -2.0000000000000004, -1.5707963267948966, -0.5493061443340547},
         {"atan", 0.3, 1.0, 0.859843137202197, 0.9541226446766455},
         {"atan", 0.3, 0.9999999999999999, 0.8598431372021967, 0.9541226446766455},
-        {"atan", 0.3, -1.0, 0.859843137202197, -0.9541226446766456},
+        {"atan", 0.3, -1.0, 0.859843137202197, -0.9541226446766455},
         {"atan", 0.3, -1.0000000000000002, 0.8598431372021973, -0.9541226446766456},
         {"acot", 0.6, 0.8, 0.7853981633974482, -0.5493061443340549},
         {"acot", 0.6, 0.8000000000000002, 0.7853981633974483, -0.549306144334055},
@@ -243,6 +243,47 @@ TEST(InverseCircular, EachSideOfAZoneBoundaryKeepsItsOwnFormula) {
 
 // A value on a cut equals the limit from the side the cut joins and differs from the
 // limit from the other side.
+// On the lines through +-i atan's imaginary part is 0.25 ln((x^2 + 4) / x^2), summed by
+// log1p, and for |x| < 1e-150 (x^2 not normal) as ln 2 / 2 - ln|x| / 2; from 2^26 on
+// the plain steps stay. Values checked against mpmath (within 1 ulp per component,
+// 3 ulps on the row marked "as before").
+TEST(InverseCircular, LinesThroughPlusAndMinusI) {
+    const Case cases[] = {
+        {"atan", 1e-160, 1.0, 0.7853981633974483, 184.55338102980363},
+        {"atan", 1e-170, -1.0, 0.7853981633974483, -196.06630649477387},
+        {"atan", -1e-170, 1.0, -0.7853981633974483, 196.06630649477387},
+        {"atan", 1e-150, 1.0, 0.7853981633974483, 173.0404555648334},
+        {"atan", 9.999999999999999e-151, 1.0, 0.7853981633974483, 173.0404555648334},
+        {"atan", 0.3, 1.0, 0.859843137202197, 0.9541226446766455},
+        {"atan", 0.3, -1.0, 0.859843137202197, -0.9541226446766455},
+        {"atan", 1000.0, 1.0, 1.5697963281282268, 9.999980000053332e-07},
+        {"atan", -1000.0, -1.0, -1.5697963281282268, -9.999980000053332e-07},
+        {"atan", 67108863.99999999, 1.0, 1.5707963118937354, 2.2204460492503126e-16},
+        {"atan", 67108864.0, 1.0, 1.5707963118937354, 2.2204460492503136e-16},  // as before
+        {"atan", 1e-160, 1.0000000000000002, 1.5707963267948966, 18.36840028483855},
+        {"acot", 1e-160, 1.0, 0.7853981633974483, -184.55338102980363},
+    };
+    for (const Case& c : cases) expect_same(c, scalar_of(builtin(c.f)(num(c.x, c.y))));
+}
+
+// Where 1/z overflows (|z| below about 5.6e-309) asec and acsc take the reciprocal of
+// z 2^64 and add 64 ln 2 to the logarithmic part. Values checked against mpmath (within
+// 1 ulp per component); 5.56268464626801e-309 is the smallest double whose reciprocal
+// is finite (the row marked "as before").
+TEST(InverseCircular, ReciprocalBeyondTheRange) {
+    const Case cases[] = {
+        {"acsc", 1e-310, 0.0, 1.5707963267948966, -714.494526008714},
+        {"acsc", -1e-310, 0.0, -1.5707963267948966, 714.494526008714},
+        {"acsc", 5.56268464626801e-309, 0.0, 1.5707963267948966, -710.4758600739439},  // as before
+        {"acsc", 5.562684646268003e-309, 0.0, 1.5707963267948966, -710.4758600739439},
+        {"acsc", 3e-309, -4e-309, 0.6435011087932848, 710.582503003286},
+        {"asec", -1e-310, 5e-324, 3.141592653589744, 714.4945260087142},
+        {"asec", 0.0, 1e-310, 1.5707963267948966, 714.494526008714},
+        {"asec", -1e-310, 0.0, 3.141592653589793, -714.494526008714},
+    };
+    for (const Case& c : cases) expect_same(c, scalar_of(builtin(c.f)(num(c.x, c.y))));
+}
+
 TEST(InverseCircular, BranchCutsJoinTheirDocumentedSide) {
     const double e = 1e-300;
     struct {

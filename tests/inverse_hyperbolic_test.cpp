@@ -91,7 +91,7 @@ const Case kAccuracy[] = {
     {"asech", 0.25, 0.001, 2.0634293574192326, -0.004131160790733484},
     {"asech", 3.0, 4.0, 0.16044553377450493, -1.452045595487485},
     {"asech", 1e-300, 1e-300, 691.1221014884936, -0.7853981633974483},
-    {"asech", 1e+300, 1e-300, 0.0, 1.5707963267948966},
+    {"asech", 1e+300, 1e-300, 0.0, -1.5707963267948966},  // 1/z = 1e-300 - 1e-900i, below the cut
     {"asech", -0.2, 0.5, 1.3635732869057702, -1.9082617504099402},
     {"acsch", -6.153135088318373e+259, 0.0, -1.6251877874394205e-260, 0.0},
     {"acsch", 2.0, 0.0, 0.48121182505960347, 0.0},
@@ -129,8 +129,8 @@ TEST(InverseHyperbolic, ExactValues) {
         {"atanh", 0.0, 0.0, 0.0, 0.0},
         {"atanh", 2.0, 0.0, 0.5493061443340549, -Tov::HALF_PI},
         {"atanh", -2.0, 0.0, -0.5493061443340549, Tov::HALF_PI},
-        {"atanh", 1e200, 0.0, 0.0, -Tov::HALF_PI},
-        {"atanh", -1e200, 0.0, 0.0, Tov::HALF_PI},
+        {"atanh", 1e200, 0.0, 1e-200, -Tov::HALF_PI},
+        {"atanh", -1e200, 0.0, -1e-200, Tov::HALF_PI},
         {"atanh", 0.0, 2.0, 0.0, 1.1071487177940904},
         {"atanh", 1e-300, 0.0, 1e-300, 0.0},
         {"atanh", 2e-10, 3e-10, 2e-10, 3e-10},
@@ -161,8 +161,8 @@ TEST(InverseHyperbolic, AccuracyEitherSideOfEachZoneBoundary) {
 // rows (at acosh(+-2i) and atanh(+-0.5) both formulas give the same double).
 TEST(InverseHyperbolic, EachSideOfAZoneBoundaryKeepsItsOwnFormula) {
     const Case cases[] = {
-        {"atanh", 1.0, 6.472953126028878e-08, 8.623097743217622, 0.785398179579831},
-        {"atanh", -1.0, -6.472953126028878e-08, -8.623097743217622, -0.785398179579831},
+        {"atanh", 1.0, 6.472953126028878e-08, 8.62309774321762, 0.785398179579831},
+        {"atanh", -1.0, -6.472953126028878e-08, -8.62309774321762, -0.785398179579831},
         {"asinh", 1.0, 0.0, 0.8813735870195429, 0.0},
         {"asinh", 0.9999999999999999, 0.0, 0.8813735870195429, 0.0},
         {"asinh", -1.0, 0.0, -0.8813735870195429, 0.0},
@@ -188,7 +188,7 @@ TEST(InverseHyperbolic, EachSideOfAZoneBoundaryKeepsItsOwnFormula) {
         {"atanh", -1.0000000000000002, 0.001, -3.8004512922710334, 0.7856481633767259},
         {"acoth", 0.0, 2.0, 0.0, -0.4636476090008061},
         {"acoth", 0.0, 2.0000000000000004, 0.0, -0.46364760900080604},
-        {"acoth", 1.2, 1.6, 0.26149213879567185, -0.4088225229163511},
+        {"acoth", 1.2, 1.6, 0.2614921387956719, -0.4088225229163511},
         {"acoth", 1.2, 1.6000000000000003, 0.26149213879567185, -0.4088225229163511},
         {"acoth", -2.0, 1e-300, -0.5493061443340549, -3.3333333333333342e-301},
         {"acoth", 1.5, 0.0, 0.80471895621705, 0.0},
@@ -199,6 +199,66 @@ TEST(InverseHyperbolic, EachSideOfAZoneBoundaryKeepsItsOwnFormula) {
 
 // A value on a cut equals the limit from the side the cut joins and differs from the
 // limit from the other side.
+// acoth's real part equals atanh's, 0.25 ln(1 + 4|x| / |1 - z|^2), summed by log1p
+// (the quotient (z + 1)/(z - 1) rounds it away for small |z| and near the imaginary
+// axis); atanh on the lines Re z = +-1 as atan on those through +-i; atanh far out as
+// Re 1/z. Values checked against mpmath (within 1 ulp per component, subnormal parts
+// within 1e-323); rows marked "as before" keep the plain steps.
+TEST(InverseHyperbolic, SmallAcothLinesThroughPlusAndMinusOneAndFarAtanh) {
+    const Case cases[] = {
+        {"acoth", 1e-09, 0.0, 9.999999999999999e-10, 1.5707963267948966},
+        {"acoth", -1e-09, 0.0, -9.999999999999999e-10, 1.5707963267948966},
+        {"acoth", 0.001, 0.0, 0.0010000003333335333, 1.5707963267948966},
+        {"acoth", 1e-12, 0.0, 9.999999999999998e-13, 1.5707963267948966},
+        {"acoth", 5e-324, 0.0, 5e-324, 1.5707963267948966},
+        {"acoth", 2.741040860896315e-35, -9.365953238769195e-08, 2.7410408608962903e-35, 1.5707962331353642},
+        {"acoth", 0.0, 0.5, 0.0, -1.1071487177940906},
+        {"acoth", 1e-20, 1.5, 3.076923076923077e-21, -0.5880026035475675},
+        {"acoth", -1.0000000000000002, 1e-10, -11.859499055248968, -0.7853970531494237},
+        {"acoth", 1.0, 0.5, 0.708303336014054, -0.6629088318340163},  // as before
+        {"atanh", 1.0, 1e-170, 196.06630649477387, 0.7853981633974483},
+        {"atanh", -1.0, -1e-170, -196.06630649477387, -0.7853981633974483},
+        {"atanh", 1.0, 1e-150, 173.0404555648334, 0.7853981633974483},
+        {"atanh", 1.0, 9.999999999999999e-151, 173.0404555648334, 0.7853981633974483},
+        {"atanh", 1.0, 1000.0, 9.999980000053332e-07, 1.5697963281282266},
+        {"atanh", 1e+160, 1e+160, 5e-161, 1.5707963267948966},
+        {"atanh", -1e+160, 1e+160, -5e-161, 1.5707963267948966},
+        {"atanh", 1e+153, -1.0, 1e-153, -1.5707963267948966},
+        {"atanh", 9.999999999999998e+152, -1.0, 1.0000000000000003e-153, -1.5707963267948966},  // as before
+        {"atanh", 1.7976931348623157e+308, 1.7976931348623157e+308, 2.781342323134e-309, 1.5707963267948966},
+        {"atanh", -1.7976931348623157e+308, 1e+300, -5.562684646268003e-309, 1.5707963267948966},
+        {"atanh", 1e+300, 0.0, 1e-300, -1.5707963267948966},
+        {"atanh", -1e+300, 0.0, -1e-300, 1.5707963267948966},
+        {"atanh", 9.999999999999998e+152, 0.0, 1.0000000000000002e-153, -1.5707963267948966},  // as before
+    };
+    for (const Case& c : cases) expect_same(c, scalar_of(builtin(c.f)(num(c.x, c.y))));
+}
+
+// Where 1/z overflows asech and acsch take the reciprocal of z 2^64 and add 64 ln 2 to
+// the real part. Values checked against mpmath (within 1 ulp per component, subnormal
+// parts within 1e-323).
+TEST(InverseHyperbolic, ReciprocalBeyondTheRange) {
+    const Case cases[] = {
+        {"acsch", -1e-310, 0.0, -714.494526008714, 0.0},
+        {"acsch", -5e-324, 0.0, -745.1332191019411, 0.0},
+        {"acsch", 0.0, 5e-324, -745.1332191019411, -1.5707963267948966},
+        {"acsch", 3e-309, -4e-309, 710.582503003286, 0.9272952180016119},
+        {"asech", 0.0, 1e-310, 714.494526008714, -1.5707963267948966},
+        {"asech", 1e-310, -1e-312, 714.4944760112139, 0.009999666686649923},
+        {"asech", -1e-310, 0.0, 714.494526008714, 3.141592653589793},
+        {"asech", 5.56268464626801e-309, 0.0, 710.4758600739439, 0.0},  // as before
+        {"asech", 5.562684646268003e-309, 0.0, 710.4758600739439, 0.0},
+        // The imaginary part of 1/z underflows to 0: the smallest subnormal of its true
+        // sign keeps w off the cut, so the result is on the side of z (it was the
+        // other side, a wrong sign of the imaginary part).
+        {"asech", -2.0, 5e-324, 5e-324, -2.0943951023931953},
+        {"asech", -2.0, -5e-324, 5e-324, 2.0943951023931953},
+        {"asech", 2.0, 5e-324, 5e-324, -1.0471975511965979},
+        {"asech", -8.98846567431158e+307, 1e+100, 5e-324, -1.5707963267948966},
+    };
+    for (const Case& c : cases) expect_same(c, scalar_of(builtin(c.f)(num(c.x, c.y))));
+}
+
 TEST(InverseHyperbolic, BranchCutsJoinTheirDocumentedSide) {
     const double e = 1e-300;
     struct {

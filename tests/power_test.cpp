@@ -222,6 +222,37 @@ TEST(Zusqrt, PrincipalRoot) {
     }
 }
 
+TEST(Zusqrt, EndsOfTheRange) {
+    // Parts below 2^-1000 or above 2^1020 are scaled by an even power of two (exact),
+    // and a subnormal half-angle gives way to |y| / (2 m). Checked against mpmath within
+    // 1 ulp per component (subnormal parts within 1e-323); rows marked "as before" are
+    // on the unchanged side.
+    struct C {
+        num_val a;
+        double re, im;
+    } cases[] = {
+        {{0, 5e-324}, 1.5717277847026288e-162, 1.5717277847026288e-162},
+        {{0, -5e-324}, 1.5717277847026288e-162, -1.5717277847026288e-162},
+        {{0, 1.8e-308}, 9.486832980505137e-155, 9.486832980505137e-155},
+        {{0, 9.33263618503218e-302}, 2.1601662187239413e-151, 2.1601662187239413e-151},
+        {{0, 9.332636185032189e-302}, 2.1601662187239423e-151, 2.1601662187239423e-151},  // as before
+        {{5e-324, 5e-324}, 2.44210972613083e-162, 1.0115549693666347e-162},
+        {{-5e-324, 5e-324}, 1.0115549693666347e-162, 2.44210972613083e-162},
+        {{1.7976931348623157e+308, 1.7976931348623157e+308}, 1.4730945569055652e+154, 6.1017574412827024e+153},
+        {{-1.7976931348623157e+308, -1.7976931348623157e+308}, 6.1017574412827024e+153, -1.4730945569055652e+154},
+        {{1e300, 1e300}, 1.09868411346781e+150, 4.550898605622274e+149},  // as before
+        {{-1.7976931348623157e+308, 1e-09}, 3.729170365600104e-164, 1.3407807929942596e+154},
+        {{1e200, -9.668771859687102e-201}, 1e+100, -4.834385929843551e-301},
+        {{-1e8, -2.2250738585072014e-308}, 1.11253692925e-312, -10000.0},
+    };
+    for (const C& c : cases) {
+        num_val r(kNaN, kNaN);
+        Tov::zusqrt(r, c.a);
+        EXPECT_SAME(r.rp, c.re) << c.a.rp << "+" << c.a.ip << "i";
+        EXPECT_SAME(r.ip, c.im) << c.a.rp << "+" << c.a.ip << "i";
+    }
+}
+
 TEST(Sqrt, ScalarsAndVectors) {
     num_val s = scalar_of(Tov::Core::sqrt(num(-4)));
     EXPECT_SAME(s.rp, 0.0);
