@@ -10,6 +10,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <array>
 #include <complex>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tov/catalogue.h"
@@ -289,14 +291,22 @@ Kra::num_val to_num(const py::handle& h, int argno) {
     type_error("tov: argument " + std::to_string(argno) + " must be a number, got " + type_name(h));
 }
 
-void check_arity(const Entry& e, const py::args& args) {
+// The positional arguments of one call, as handles.
+struct Args {
+    PyObject* const* p;
+    std::size_t n;
+    py::handle operator[](std::size_t k) const { return py::handle(p[k]); }
+    std::size_t size() const { return n; }
+};
+
+void check_arity(const Entry& e, const Args& args) {
     const auto want = static_cast<std::size_t>(e.arity());
     if (args.size() != want)
         type_error(std::string(e.name) + "() takes " + std::to_string(want) + " argument" + (want == 1 ? "" : "s") +
                    " (" + std::to_string(args.size()) + " given)");
 }
 
-py::object call(const Entry& e, const py::args& args) {
+py::object call(const Entry& e, const Args& args) {
     check_arity(e, args);
     try {
         switch (e.kind) {
@@ -359,6 +369,40 @@ py::object call(const Entry& e, const py::args& args) {
     type_error("tov: unknown catalogue kind");
 }
 
+// One C entry point per catalogue row: a plain module-level function (its `self` is the
+// module), so it pickles by name, which dask and multiprocessing need.
+PyObject* invoke(std::size_t index, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+    try {
+        const Entry& e = Tov::catalogue()[index];
+        if (kwnames && PyTuple_GET_SIZE(kwnames) > 0)
+            type_error(std::string(e.name) + "() takes no keyword arguments");
+        return call(e, Args{args, static_cast<std::size_t>(PyVectorcall_NARGS(nargs))}).release().ptr();
+    } catch (py::error_already_set& ex) {
+        ex.restore();
+    } catch (py::builtin_exception& ex) {
+        ex.set_error();
+    } catch (const std::bad_alloc&) {
+        PyErr_NoMemory();
+    } catch (const std::invalid_argument& ex) {
+        PyErr_SetString(PyExc_ValueError, ex.what());
+    } catch (const std::exception& ex) {
+        PyErr_SetString(PyExc_RuntimeError, ex.what());
+    }
+    return nullptr;
+}
+
+template <std::size_t I>
+PyObject* entry_point(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+    return invoke(I, args, nargs, kwnames);
+}
+
+constexpr std::size_t MaxEntries = 160;
+using EntryPoint = PyObject* (*)(PyObject*, PyObject* const*, Py_ssize_t, PyObject*);
+template <std::size_t... I>
+constexpr std::array<EntryPoint, sizeof...(I)> entry_points(std::index_sequence<I...>) {
+    return {&entry_point<I>...};
+}
+
 const char* kind_name(Kind k) {
     switch (k) {
         case Kind::Unary: return "unary";
@@ -391,9 +435,18 @@ PYBIND11_MODULE(_tov, m) {
 
     py::list names;
     py::list rows;
-    for (const Entry& e : Tov::catalogue()) {
-        const Entry* ep = &e;
-        m.def(e.name, [ep](py::args args) { return call(*ep, args); }, e.synopsis);
+    static constexpr auto points = entry_points(std::make_index_sequence<MaxEntries>{});
+    const auto entries = Tov::catalogue();
+    if (entries.size() > MaxEntries) throw std::runtime_error("tov: raise MaxEntries to the catalogue's size");
+    static std::vector<PyMethodDef> defs(entries.size() + 1);  // alive as long as the functions
+    py::str module_name("tov._tov");
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const Entry& e = entries[k];
+        defs[k] = PyMethodDef{e.name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(points[k])),
+                              METH_FASTCALL | METH_KEYWORDS, e.synopsis};
+        py::object f = py::reinterpret_steal<py::object>(PyCFunction_NewEx(&defs[k], m.ptr(), module_name.ptr()));
+        if (!f) throw py::error_already_set();
+        m.attr(e.name) = f;
         names.append(e.name);
         rows.append(py::make_tuple(e.name, kind_name(e.kind), e.arity(), e.synopsis));
     }
