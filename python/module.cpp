@@ -16,8 +16,10 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -204,9 +206,9 @@ py::object scalar_result(const Kra::num_val& z) {
     return py::reinterpret_steal<py::object>(PyComplex_FromDoubles(z.rp, z.ip));
 }
 
-py::object from_host(const Kra::object& r, const std::vector<Taken>& taken);
+py::object from_host(const Kra::object& r, std::span<const Taken> taken);
 
-py::object matrix_result(const Kra::MatVal& m, const std::vector<Taken>& taken) {
+py::object matrix_result(const Kra::MatVal& m, std::span<const Taken> taken) {
     int ndim = 2;
     if (m.Cols() == 1) {
         bool any2 = false;
@@ -256,7 +258,7 @@ py::object matrix_result(const Kra::MatVal& m, const std::vector<Taken>& taken) 
     return out;
 }
 
-py::object from_host(const Kra::object& r, const std::vector<Taken>& taken) {
+py::object from_host(const Kra::object& r, std::span<const Taken> taken) {
     if (r.is_null()) return py::none();
     if (const Kra::NumVal* n = r.as_num()) return scalar_result(n->Data);
     if (const Kra::MatVal* m = r.as_mat()) return matrix_result(*m, taken);
@@ -312,12 +314,18 @@ py::object call(const Entry& e, const Args& args) {
         switch (e.kind) {
             case Kind::Unary:
             case Kind::Binary: {
-                std::vector<Taken> taken(args.size());
+                std::array<Taken, 2> taken;
                 Kra::object a = to_host(args[0], taken[0], 0);
                 Kra::object b;
                 if (e.kind == Kind::Binary) b = to_host(args[1], taken[1], 0);
                 Kra::object r;
-                {
+                // A kernel on scalars takes less time than handing the GIL over and
+                // back, so only calls on arrays, strings or other values release it,
+                // and `sleep`, which pauses whatever it is given.
+                const bool scalars = a.as_num() && (e.kind == Kind::Unary || b.as_num());
+                if (scalars && std::string_view(e.name) != "sleep") {
+                    r = e.kind == Kind::Unary ? e.unary(a) : e.binary(a, b);
+                } else {
                     py::gil_scoped_release nogil;
                     r = e.kind == Kind::Unary ? e.unary(a) : e.binary(a, b);
                 }
