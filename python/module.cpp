@@ -187,8 +187,8 @@ Kra::object to_host(const py::handle& h, Taken& t, int depth) {
     }
     if (py::isinstance<py::array>(h)) return array_to_host(py::reinterpret_borrow<py::array>(h), t, depth);
     // numpy scalars (np.float32, np.int64, np.complex64, np.bool_...)
-    static py::object generic = py::module_::import("numpy").attr("generic");
-    if (py::isinstance(h, generic)) return array_to_host(py::array(py::reinterpret_borrow<py::object>(h)), t, depth);
+    static PyObject* generic = py::object(py::module_::import("numpy").attr("generic")).release().ptr();  // kept for the process
+    if (py::isinstance(h, py::handle(generic))) return array_to_host(py::array(py::reinterpret_borrow<py::object>(h)), t, depth);
     type_error("tov: expected a number, str, None, tov.Range or numpy array, got " + type_name(h));
 }
 
