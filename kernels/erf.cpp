@@ -22,8 +22,104 @@ constexpr double CF_FROM = 1.5;  // real forms: |x| above it uses the continued 
 constexpr int ERF_DEPTH = 120;  // real erf and the complex continued fraction
 constexpr int ERFC_DEPTH = 115;  // real erfc
 constexpr double NEGLIGIBLE = 1e-16;  // relative size of a term that no longer counts
+// Most terms of the complex series that can count in double precision. Both series stop
+// earlier in round-to-nearest (a term below NEGLIGIBLE of the sum, or exactly 0); the
+// bounds only keep a directed rounding mode, which can hold a vanishing term at the
+// smallest subnormal instead of 0, from running on.
+// Power series, |z|^2 <= 36: the n-th term is at most 6^(2n+1)/(n! (2n+1)), below
+// 2^-1075 from n = 470 on.
+constexpr std::int64_t SERIES_TERMS = 470;
+// Asymptotic series, |z|^2 = R > 36: the j-th term is (2j-1)!!/(2R)^j in modulus and its
+// imaginary part at most 2j times that; the series runs at most R + 1 terms (n < 2R), and
+// beyond the j where 2j (2j-1)!!/(2R)^j < 2^-1075 every term is 0; the larger of the two
+// counts, maximised over R, is 754 (at R near 752).
+constexpr int ASYMPTOTIC_TERMS = 754;
 
 // ---- the real forms, in pieces shared by the scalar and the interleaved paths ----
+
+// Taylor polynomials of erfc about the centres 0.5625, 0.6875, ..., 1.4375 of the eight
+// pieces of width 1/8 of [0.5, 1.5], degree 13, and of erf(t)/t about 0 in powers of
+// t^2, degree 12. Each coefficient is the double nearest the exact one; the leading one
+// has its remainder beside it. The coefficients of erfc follow from erfc(c), erfc'(c) =
+// -2/sqrt(pi) e^(-c^2) and the recurrence (n + 2)(n + 1) a[n + 2] = -2c (n + 1) a[n + 1]
+// - 2n a[n] (from f'' = -2x f'), evaluated to 80 digits. Within a piece (|h| <= 1/16)
+// the terms beyond degree 13 add less than 1e-4 ulp, and for t <= 1/2 the powers of t^2
+// beyond 12 less than 1e-3 ulp. The sums add no term much larger than the result, so
+// the value is within about one ulp: unlike 1 - e^(-t^2) * (series), which loses
+// log2(erf/erfc) bits of erfc as erfc falls below erf.
+constexpr double ERFC_TAYLOR[8][14] = {
+    {0.42632554338440803, -0.8223213592243077, 0.4625557645636731, 0.1006487080300585, -0.18249270398801165,
+     0.010866245988285072, 0.04662729994066633, -0.010080874630532106, -0.00857394127808135, 0.003031912726808078,
+     0.0011831660454485534, -0.0006171367917621966, -0.00012141100841601427, 9.75388335409264e-05},
+    {0.33091533711391874, -0.7033687321576001, 0.48356600335835004, 0.012821825846622918, -0.1655961704208933,
+     0.04169239911175879, 0.03460447064912683, -0.016724068427925814, -0.004540794449477428, 0.003945634679655738,
+     0.0002647275781211011, -0.000678740258481531, 3.766208217508436e-05, 9.173629058144097e-05},
+    {0.25053597441363795, -0.5831131597762814, 0.47377944231822866, -0.06225947799694671, -0.13263356783648328,
+     0.06178375294594108, 0.018635851666869832, -0.01903659721931885, -0.00012658797558367995, 0.003724416732681274,
+     -0.0005827131900680528, -0.0005233673804514279, 0.00015916254338583583, 5.391290239684369e-05},
+    {0.1848975989656002, -0.46854458689539813, 0.4392605502144357, -0.11835631491888964, -0.0909406607865824,
+     0.06960964227063529, 0.0024978296668484454, -0.01724278586805709, 0.0035060287235012142, 0.0026223412680594594,
+     -0.0011149829830502534, -0.00023905647175343655, 0.00020628938932514923, 3.959814863844529e-06},
+    {0.13294173056504724, -0.36490289117800395, 0.3877093218766292, -0.15299313926994437, -0.04795883538838512,
+     0.06628044682104699, -0.010685302145551441, -0.012537306329873547, 0.005619929596490827, 0.0011108817427484111,
+     -0.00123516096526574, 5.682999220386885e-05, 0.00017708195634507095, -3.696057509797708e-05},
+    {0.0930782802183135, -0.2754431531414426, 0.32708874435546303, -0.16713087156759407, -0.009795626458562044,
+     0.05479218403809519, -0.019076405792796132, -0.006573406138895404, 0.006039281188798031, -0.0003155368978142627,
+     -0.0009987099758887623, 0.0002672638735274076, 9.842371834751307e-05, -5.5672315323763396e-05},
+    {0.06343142528861129, -0.20151851572462268, 0.26449305188856725, -0.16425858182762212, 0.019630343694854602,
+     0.038971644108487975, -0.02228485261609138, -0.0009221431519390587, 0.005077903782321014, -0.00130174965696659,
+     -0.0005610291652366727, 0.0003468955401169207, 9.121019574677031e-06, -5.0762910251119115e-05},
+    {0.042059393943539934, -0.14289802537593801, 0.2054159114779109, -0.1492242400410186, 0.03878295203684516,
+     0.02246707459111962, -0.02110759378473686, 0.0033198868303693963, 0.0033299714813510395, -0.0017092744402256313,
+     -0.00010057852845309357, 0.0003059870237917073, -5.807022013902176e-05, -3.0309563645008397e-05},
+};
+constexpr double ERFC_TAYLOR_LO[8] = {1.157866955362719e-17,  -2.1626326156388987e-17, -1.9451069995767674e-17,
+                                      -1.1420613234291201e-17, 5.439674182372549e-18,   5.226876374995801e-18,
+                                      -9.628608459530773e-19, 2.129507326470638e-18};
+constexpr int ERFC_DEGREE = 13;
+constexpr double ERF_TAYLOR[13] = {
+    1.1283791670955126,     -0.37612638903183754,  0.11283791670955126,    -0.026866170645131252, 0.005223977625442188,
+    -0.0008548327023450853, 0.00012055332981789664, -1.492565035840625e-05, 1.6462114365889248e-06,
+    -1.6365844691234924e-07, 1.4807192815879218e-08, -1.2290555301717928e-09, 9.422759064650411e-11};
+constexpr double ERF_TAYLOR_LO = 1.533545961316588e-17;
+constexpr int ERF_DEGREE = 12;
+constexpr double ROOT_HALF_LO = -4.833646656726457e-17;  // 1/sqrt 2 - ROOT_HALF
+constexpr double TAYLOR_SPLIT = 0.5;  // erf's own polynomial below it, erfc's from it to CF_FROM
+
+// The rounding error of the product a * b = p (Dekker's exact product; the splitting
+// constant 2^27 + 1 keeps it finite for |a|, |b| below 1e300).
+inline double product_error(double a, double b, double p) {
+    constexpr double SPLIT = 134217729.0;
+    const double ca = SPLIT * a, cb = SPLIT * b;
+    const double ah = ca - (ca - a), al = a - ah;
+    const double bh = cb - (cb - b), bl = b - bh;
+    return ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+}
+
+// erf(t) for 0 <= t <= 1/2: t times the polynomial in t^2, the leading product exact.
+inline double erf_taylor(double t) {
+    const double p = t * t;
+    double s = ERF_TAYLOR[ERF_DEGREE];
+    for (int n = ERF_DEGREE - 1; n >= 1; --n) s = s * p + ERF_TAYLOR[n];
+    const double lead = t * ERF_TAYLOR[0];
+    return lead + (product_error(t, ERF_TAYLOR[0], lead) + t * (s * p + ERF_TAYLOR_LO));
+}
+
+// erfc(t + dt) for 1/2 <= t <= 1.5 and a correction dt far below the ulp of t: the
+// polynomial of the piece holding t. t - 1/2 and t - centre are exact.
+inline double erfc_taylor(double t, double dt = 0.0) {
+    const double p = (t - TAYLOR_SPLIT) * 8.0;
+    const int i = p < 7.0 ? static_cast<int>(p) : 7;  // 0 <= p <= 8 here
+    const double h = (t - (0.5625 + 0.125 * i)) + dt;
+    const double* a = ERFC_TAYLOR[i];
+    double s = a[ERFC_DEGREE];
+    for (int n = ERFC_DEGREE - 1; n >= 1; --n) s = s * h + a[n];
+    return a[0] + (s * h + ERFC_TAYLOR_LO[i]);
+}
+
+// erf(t) and erfc(t) for 0 <= t <= 1.5.
+inline double erf_near(double t) { return t <= TAYLOR_SPLIT ? erf_taylor(t) : 1.0 - erfc_taylor(t); }
+inline double erfc_near(double t) { return t <= TAYLOR_SPLIT ? 1.0 - erf_taylor(t) : erfc_taylor(t); }
 
 // Tail g of the continued fraction for t > 1.5, evaluated from the given depth up.
 inline double cf_tail(double t, int depth) {
@@ -32,82 +128,83 @@ inline double cf_tail(double t, int depth) {
     return g;
 }
 
-// Sum of the series of e^(t^2) * erf(t) * sqrt(pi)/2 for 0 <= t <= 1.5: terms are added
-// until one no longer changes the sum.
-inline double series_sum(double t) {
-    const double t2 = t * t;
-    double s = t;
-    double u = t;
-    if (t != 0.0) {
-        int n = 1;
-        double p;
-        do {
-            p = s;
-            u = u * t2 * 2.0 / static_cast<double>(2 * n + 1);
-            s = u + s;
-            ++n;
-        } while (s != p);
-    }
-    return s;
+// t^2 as sq + sq_lo to twice the precision, for the factor e^(-t^2) of the tail: the
+// rounding of t^2 alone would cost t^2 * 2^-53 of relative error (255 ulps at t = 26).
+// Beyond t^2 = 746 e^(-t^2) is 0 and the low part is not formed.
+struct Square {
+    double sq, lo;
+};
+inline Square square_of(double t) {
+    const double sq = t * t;
+    return {sq, sq < 746.0 ? product_error(t, t, sq) : 0.0};
+}
+// (x/sqrt 2)^2 = x^2/2 straight from x, for cnorm: the rounding of x/sqrt 2 is not squared.
+inline Square half_square_of(double x) {
+    const double sq = x * x;
+    return {sq * 0.5, sq < 1492.0 ? product_error(x, x, sq) * 0.5 : 0.0};
+}
+inline double exp_minus(const Square& s) {
+    const double e = std::exp(-s.sq);
+    return e - e * s.lo;
 }
 
-// The value from the continued fraction or the series, with the sign of x. erf(0)
-// comes out as -0 (0 is not above 0).
+// The value from the continued fraction, with the sign of x. erf(0) comes out as -0
+// (0 is not above 0).
 inline double erf_from_cf(double x, double t, double g) {
     const double t2 = t * t;
     const double v = 1.0 - std::exp(-t2) * (1.0 / (g + t)) * RECIP_SQRT_PI;
     return x > 0.0 ? v : -v;
 }
-inline double erf_from_series(double x, double t, double s) {
-    const double t2 = t * t;
-    const double v = std::exp(-t2) * s * TWO_RECIP_SQRT_PI;
+// erfc(t) for t > 1.5 from the continued fraction, e^(-t^2) from t^2 = sq.
+inline double erfc_tail(double t, double g, const Square& sq) { return exp_minus(sq) * RECIP_SQRT_PI / (g + t); }
+inline double erfc_from_cf(double x, double t, double g) {
+    const double v = erfc_tail(t, g, square_of(t));
+    return x > 0.0 ? v : 2.0 - v;
+}
+// The forms for |x| <= 1.5.
+inline double erf_small(double x, double t) {
+    const double v = erf_near(t);
     return x > 0.0 ? v : -v;
 }
-inline double erfc_from_cf(double x, double t, double g) {
-    const double t2 = t * t;
-    const double v = std::exp(-t2) * (1.0 / (g + t)) * RECIP_SQRT_PI;
-    return x > 0.0 ? v : 2.0 - v;
-}
-inline double erfc_from_series(double x, double t, double s) {
-    const double t2 = t * t;
-    const double v = 1.0 - std::exp(-t2) * s * TWO_RECIP_SQRT_PI;
-    return x > 0.0 ? v : 2.0 - v;
+inline double erfc_small(double x, double t) {
+    if (x > 0.0) return erfc_near(t);
+    return t <= TAYLOR_SPLIT ? 1.0 + erf_taylor(t) : 2.0 - erfc_taylor(t);
 }
 
-// ---- the three real element functions, as an argument of erf or erfc and a last step ----
+// ---- the three real element functions ----
 
+// Each element function gives the value of an element of |argument| <= 1.5 (or NaN)
+// directly, and otherwise names the continued fraction it needs (erf's or erfc's, of t)
+// and finishes the element from its tail g. The scalar kernels are made of the same
+// pieces, so both paths give the same doubles.
 enum class Fn : unsigned char { Erf, Erfc };
 
 struct ErfElement {
-    static Fn arg(double x, double& a) {
-        a = x;
+    static Fn cf(double x, double& t) {
+        t = std::fabs(x);
         return Fn::Erf;
     }
-    static double post(double, double v) { return v; }
+    static double finish(double x, double t, double g) { return erf_from_cf(x, t, g); }
     static double scalar(double x) { return zuerf(x); }
 };
 struct ErfcElement {
-    static Fn arg(double x, double& a) {
-        a = x;
+    static Fn cf(double x, double& t) {
+        t = std::fabs(x);
         return Fn::Erfc;
     }
-    static double post(double, double v) { return v; }
+    static double finish(double x, double t, double g) { return erfc_from_cf(x, t, g); }
     static double scalar(double x) { return zuerfc(x); }
 };
-// For negative x the lower tail is erfc(-x/sqrt 2)/2: erf(x/sqrt 2) + 1 would cancel
-// to nothing below x of about -8.3. From -1.5*sqrt 2 to 0 both forms run the same
-// series and give the same doubles.
+// For negative x the lower tail is erfc(-x/sqrt 2)/2: erf(x/sqrt 2) + 1 would cancel.
 struct CnormElement {
-    static Fn arg(double x, double& a) {
-        const double t = x * ROOT_HALF;
-        if (x < 0.0) {
-            a = -t;
-            return Fn::Erfc;
-        }
-        a = t;
-        return Fn::Erf;
+    static Fn cf(double x, double& t) {
+        t = std::fabs(x * ROOT_HALF);
+        return x < 0.0 ? Fn::Erfc : Fn::Erf;
     }
-    static double post(double x, double v) { return x < 0.0 ? v * 0.5 : (v + 1.0) * 0.5; }
+    static double finish(double x, double t, double g) {
+        if (x < 0.0) return erfc_tail(t, g, half_square_of(x)) * 0.5;
+        return (erf_from_cf(x, t, g) + 1.0) * 0.5;
+    }
     static double scalar(double x) { return cnorm_real(x); }
 };
 
@@ -117,8 +214,6 @@ struct CnormElement {
 // 115 or 120 dependent divisions; eight chains side by side keep the divider busy.
 constexpr int LANES = 8;
 constexpr std::size_t CHUNK = 256;
-constexpr std::size_t SERIES_BUCKETS = 16;  // t in tenths, 0 to 15
-constexpr std::uint16_t NOT_SERIES = 0xFFFF;
 
 // Continued-fraction tails of LANES elements at once, each exactly as cf_tail.
 inline void cf_lanes(const double* __restrict t_in, double* __restrict g_out, int depth) {
@@ -134,103 +229,47 @@ inline void cf_lanes(const double* __restrict t_in, double* __restrict g_out, in
     for (int l = 0; l < LANES; ++l) g_out[l] = g[l];
 }
 
-// Series sums of LANES elements at once, each exactly as series_sum. All lanes run
-// until every one has settled: once a term no longer changes a lane's sum, the later
-// terms are smaller still (each is the last times 2t^2/(2n + 1) < 1 for t <= 1.5), so
-// they cannot change it either and the lane's sum stays the one series_sum returns.
-inline void series_lanes(const double* __restrict t_in, double* __restrict s_out) {
-    double t2[LANES], s[LANES], u[LANES];
-    for (int l = 0; l < LANES; ++l) {
-        const double t = t_in[l];
-        t2[l] = t * t;
-        s[l] = t;
-        u[l] = t;
-    }
-    // The test for a change is a separate pass so that the update pass stays free of
-    // branches and can run on several lanes per instruction.
-    bool changed = true;
-    for (int n = 1; changed; ++n) {
-        const double d = static_cast<double>(2 * n + 1);
-        double p[LANES];
-        for (int l = 0; l < LANES; ++l) {
-            p[l] = s[l];
-            u[l] = u[l] * t2[l] * 2.0 / d;
-            s[l] = u[l] + s[l];
-        }
-        long diff = 0;
-        for (int l = 0; l < LANES; ++l) diff |= static_cast<long>(s[l] != p[l]);
-        changed = diff != 0;
-    }
-    for (int l = 0; l < LANES; ++l) s_out[l] = s[l];
-}
-
-// The elements of one chunk waiting for their chains: position in the chunk, the
-// argument of erf or erfc, and which of the two.
+// The elements of one chunk waiting for a continued fraction, by position in the chunk.
 struct Pending {
     std::uint16_t idx[CHUNK];
     std::size_t count = 0;
     void add(std::size_t i) { idx[count++] = static_cast<std::uint16_t>(i); }
 };
 
-// Runs the continued fractions (depth > 0) or the series (depth 0) of the listed
-// elements LANES at a time and finishes each element. A short last group is padded
-// with arguments whose results are dropped.
+// Runs the continued fractions of the listed elements LANES at a time and finishes each
+// element. A short last group is padded with arguments whose results are dropped.
 template <class Element>
-void run_lanes(const double* __restrict in, double* __restrict out, const double* a, const Fn* fn, Pending& p,
-               int depth) {
+void run_lanes(const double* __restrict in, double* __restrict out, const double* ts, Pending& p, int depth) {
     double t[LANES], r[LANES];
     for (std::size_t g0 = 0; g0 < p.count; g0 += LANES) {
         const std::size_t live = std::min<std::size_t>(LANES, p.count - g0);
-        for (std::size_t l = 0; l < LANES; ++l) t[l] = l < live ? std::fabs(a[p.idx[g0 + l]]) : (depth ? 2.0 : 0.0);
-        if (depth) cf_lanes(t, r, depth);
-        else series_lanes(t, r);
+        for (std::size_t l = 0; l < LANES; ++l) t[l] = l < live ? ts[p.idx[g0 + l]] : 2.0;
+        cf_lanes(t, r, depth);
         for (std::size_t l = 0; l < live; ++l) {
             const std::size_t i = p.idx[g0 + l];
-            double v;
-            if (depth) v = fn[i] == Fn::Erf ? erf_from_cf(a[i], t[l], r[l]) : erfc_from_cf(a[i], t[l], r[l]);
-            else v = fn[i] == Fn::Erf ? erf_from_series(a[i], t[l], r[l]) : erfc_from_series(a[i], t[l], r[l]);
-            out[i] = Element::post(in[i], v);
+            out[i] = Element::finish(in[i], t[l], r[l]);
         }
     }
 }
 
 template <class Element>
 void real_block(const double* __restrict in, double* __restrict out, std::size_t n) {
-    double a[CHUNK];
-    Fn fn[CHUNK];
+    double ts[CHUNK];
     for (std::size_t base = 0; base < n; base += CHUNK) {
         const std::size_t m = std::min(CHUNK, n - base);
-        Pending cf_erf, cf_erfc, series;
-        // The series of one group runs as long as its longest, which grows with t:
-        // the series elements are put in order of t in tenths (a counting sort), so
-        // that a group holds elements of about the same length.
-        std::uint16_t bucket[CHUNK];
-        std::size_t per_bucket[SERIES_BUCKETS + 1] = {};
+        Pending cf_erf, cf_erfc;
         for (std::size_t i = 0; i < m; ++i) {
             const double x = in[base + i];
-            fn[i] = Element::arg(x, a[i]);
-            const double ta = std::fabs(a[i]);
-            if (ta > CF_FROM) {
-                bucket[i] = NOT_SERIES;
-                if (fn[i] == Fn::Erf) cf_erf.add(i);
+            const Fn f = Element::cf(x, ts[i]);
+            if (ts[i] > CF_FROM) {
+                if (f == Fn::Erf) cf_erf.add(i);
                 else cf_erfc.add(i);
-            } else if (ta <= CF_FROM) {
-                // 0 <= ta <= 1.5 here, so the conversion is in range.
-                const auto b = static_cast<std::uint16_t>(ta * 10.0);
-                bucket[i] = b;
-                ++per_bucket[b + 1];
             } else {
-                bucket[i] = NOT_SERIES;
-                out[base + i] = Element::scalar(x);  // NaN
+                out[base + i] = Element::scalar(x);  // a short polynomial, or NaN
             }
         }
-        for (std::size_t b = 1; b <= SERIES_BUCKETS; ++b) per_bucket[b] += per_bucket[b - 1];
-        series.count = per_bucket[SERIES_BUCKETS];
-        for (std::size_t i = 0; i < m; ++i)
-            if (bucket[i] != NOT_SERIES) series.idx[per_bucket[bucket[i]]++] = static_cast<std::uint16_t>(i);
-        run_lanes<Element>(in + base, out + base, a, fn, cf_erf, ERF_DEPTH);
-        run_lanes<Element>(in + base, out + base, a, fn, cf_erfc, ERFC_DEPTH);
-        run_lanes<Element>(in + base, out + base, a, fn, series, 0);
+        run_lanes<Element>(in + base, out + base, ts, cf_erf, ERF_DEPTH);
+        run_lanes<Element>(in + base, out + base, ts, cf_erfc, ERFC_DEPTH);
     }
 }
 
@@ -252,20 +291,29 @@ double zuerf(double x) {
     if (std::isnan(x)) return x;
     const double t = std::fabs(x);
     if (t > CF_FROM) return erf_from_cf(x, t, cf_tail(t, ERF_DEPTH));
-    return erf_from_series(x, t, series_sum(t));
+    return erf_small(x, t);
 }
 
 double zuerfc(double x) {
     if (std::isnan(x)) return x;
     const double t = std::fabs(x);
     if (t > CF_FROM) return erfc_from_cf(x, t, cf_tail(t, ERFC_DEPTH));
-    return erfc_from_series(x, t, series_sum(t));
+    return erfc_small(x, t);
 }
 
 double cnorm_real(double x) {
-    double a;
-    const Fn f = CnormElement::arg(x, a);
-    return CnormElement::post(x, f == Fn::Erfc ? zuerfc(a) : zuerf(a));
+    if (std::isnan(x)) return x;
+    double t;
+    const Fn f = CnormElement::cf(x, t);
+    if (t > CF_FROM) return CnormElement::finish(x, t, cf_tail(t, f == Fn::Erf ? ERF_DEPTH : ERFC_DEPTH));
+    if (x < 0.0) {
+        if (t <= TAYLOR_SPLIT) return (1.0 - erf_taylor(t)) * 0.5;
+        // erfc is 2t^2 times as sensitive to t as to its own rounding here (up to 4.5
+        // times): the rounding of t = -x/sqrt 2 goes in as a correction of t.
+        const double dt = product_error(-x, ROOT_HALF, t) + -x * ROOT_HALF_LO;
+        return erfc_taylor(t, dt) * 0.5;
+    }
+    return (erf_small(x * ROOT_HALF, t) + 1.0) * 0.5;
 }
 
 double fact_real(double x) {
@@ -321,16 +369,17 @@ void zuerfc(Kra::num_val& res, double* unit, const Kra::num_val& y) {
     } else if (r2 <= 36.0) {
         // Power series for erf: erfc = 1 - erf. Every term is the last one times
         // -z^2 (k - 2) / (k n), k = 2n + 1.
+        // The terms fall below half the smallest subnormal, and so round to 0 and end
+        // the loop, by n = SERIES_TERMS, whatever the rounding mode leaves of the test.
         Kra::num_val t = z, s = z;
-        std::int64_t n = 1, k = 3;
-        for (;;) {
+        std::int64_t k = 3;
+        for (std::int64_t n = 1; n <= SERIES_TERMS; ++n) {
             const double f = static_cast<double>(-(k - 2)) / static_cast<double>(k * n);
             t.rp = t.rp * f;
             t.ip = t.ip * f;
             zumult(t, t, w);
             if (negligible(t, s)) break;
             zuadd(s, s, t);
-            n = n + 1;
             k = k + 2;
         }
         res.rp = -(s.rp * TWO_RECIP_SQRT_PI);
@@ -339,13 +388,15 @@ void zuerfc(Kra::num_val& res, double* unit, const Kra::num_val& y) {
     } else {
         // Asymptotic series near the imaginary axis (also for a NaN part): terms are
         // added until one is negligible or n reaches 2|z|^2, where they start to grow.
-        // A NaN term (an infinite imaginary part) ends it too; e^(-z^2) then raises.
+        // A NaN term (an infinite imaginary part) ends it too; e^(-z^2) then raises. It
+        // runs at most ASYMPTOTIC_TERMS times.
         const Kra::num_val w2(w.rp * 2.0, w.ip * 2.0);
         Kra::num_val t(1.0, 0.0), s(1.0, 0.0);
         double n = 1.0;
         const double L = 2.0 * r2;
         if (1.0 < L) {
             double m = -1.0;
+            int terms = 0;
             do {
                 t.rp = t.rp * m;
                 t.ip = t.ip * m;
@@ -355,7 +406,7 @@ void zuerfc(Kra::num_val& res, double* unit, const Kra::num_val& y) {
                 zuadd(s, s, t);
                 n = n + 2.0;
                 m = m - 2.0;
-            } while (n < L);
+            } while (n < L && ++terms < ASYMPTOTIC_TERMS);
         }
         const Kra::num_val zs(z.rp * SQRT_PI, z.ip * SQRT_PI);
         Kra::num_val q, e;
