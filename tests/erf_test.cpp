@@ -42,6 +42,15 @@ bool own_message(const std::string& m) {
     return false;
 }
 
+// Error of a double against a reference carried in long double, in ulps of the
+// reference (subnormal references in ulps of the smallest subnormal).
+double ulps_off(double got, long double exact) {
+    const double e = static_cast<double>(exact);
+    const double a = std::fabs(e);
+    const double ulp = std::nextafter(a, kInf) - a;
+    return static_cast<double>(std::fabs(static_cast<long double>(got) - exact) / ulp);
+}
+
 }  // namespace
 
 // ---- real kernels ----
@@ -55,16 +64,16 @@ TEST(RealErrorFunctions, ExactValues) {
         double x, value;
         double (*f)(double);
     } cases[] = {
-        {1.0, 0.8427007929497154, Tov::zuerf},    // series
+        {1.0, 0.8427007929497149, Tov::zuerf},    // polynomial
         {2.0, 0.9953222650189527, Tov::zuerf},    // continued fraction
-        {-1.0, -0.8427007929497154, Tov::zuerf},  // odd
+        {-1.0, -0.8427007929497149, Tov::zuerf},  // odd
         {6.0, 1.0, Tov::zuerf},
         {kInf, 1.0, Tov::zuerf},
         {-kInf, -1.0, Tov::zuerf},
         {1e300, 1.0, Tov::zuerf},
-        {1.0, 0.15729920705028455, Tov::zuerfc},
+        {1.0, 0.15729920705028513, Tov::zuerfc},
         {3.0, 2.2090496998585445e-05, Tov::zuerfc},
-        {-1.0, 1.8427007929497154, Tov::zuerfc},  // 2 - erfc(1)
+        {-1.0, 1.8427007929497148, Tov::zuerfc},  // 2 - erfc(1)
         {kInf, 0.0, Tov::zuerfc},
         {-kInf, 2.0, Tov::zuerfc},
         {-1e300, 2.0, Tov::zuerfc},
@@ -127,9 +136,9 @@ TEST(Cnorm, ExactValues) {
         double x, value;
     } cases[] = {
         {0.0, 0.5},
-        {1.0, 0.841344746068543},
-        {-10.0, 7.619853024160473e-24},  // the lower tail without cancellation
-        {-3.0, 0.0013498980316300933},
+        {1.0, 0.8413447460685429},
+        {-10.0, 7.619853024160525e-24},  // the lower tail without cancellation
+        {-3.0, 0.0013498980316300944},
         {kInf, 1.0},
         {-kInf, 0.0},
     };
@@ -168,11 +177,95 @@ TEST(Cnorm, LowerTailAgreesWithHighPrecisionValues) {
     }
 }
 
-TEST(Cnorm, LowerTailMatchesTheSumFormWhereTheSeriesRuns) {
-    // For -1.5 <= x/sqrt 2 < 0 the erfc form and (erf + 1)/2 run the same series.
-    for (double x : {-2.1, -1.96, -1.0, -0.5, -1e-3, -1e-300}) {
-        const double t = x * Tov::ROOT_HALF;
-        EXPECT_SAME(Tov::cnorm_real(x), (Tov::zuerf(t) + 1.0) * 0.5) << "x = " << x;
+// The polynomial zone |x| <= 1.5 (on both sides of its split at 1/2, of the pieces at
+// 0.625 and 1, and of the switch to the continued fraction at 1.5) and the far tail of
+// erfc, against 25-digit values: within about an ulp below 1.5, and in the tail within
+// 3 ulps although the relative condition of erfc there is 2x^2 (1,300 at 25.84).
+TEST(RealErrorFunctions, WithinAnUlpOrTwo) {
+    struct Ref {
+        double x;
+        long double erf, erfc;
+    } refs[] = {
+        {5e-324, 5.574933819448522712675509e-324L, 1.0L},
+        {1e-300, 1.128379167095512602172316e-300L, 1.0L},
+        {1e-08, 1.128379167095512559892102e-8L, 0.9999999887162083290448744L},
+        {0.25, 0.2763263901682369329850683L, 0.7236736098317630670149317L},
+        {0.49999999999999994, 0.520499877813046488900514L, 0.479500122186953511099486L},
+        {0.5, 0.5204998778130465376827467L, 0.4795001221869534623172533L},
+        {0.5000000000000001, 0.5204998778130466352472119L, 0.4795001221869533647527881L},
+        {0.5625, 0.5736744566155919539905535L, 0.4263255433844080460094465L},
+        {0.6249999999999999, 0.6232408821884178876831641L, 0.3767591178115821123168359L},
+        {0.625, 0.6232408821884179724486405L, 0.3767591178115820275513595L},
+        {0.75, 0.7111556336535151315989378L, 0.2888443663464848684010622L},
+        {0.8, 0.7421009647076605125897874L, 0.2578990352923394874102126L},
+        {0.9999999999999999, 0.8427007929497148232550305L, 0.1572992070502851767449695L},
+        {1.0, 0.8427007929497148693412206L, 0.1572992070502851306587794L},
+        {1.0000000000000002, 0.8427007929497149615136009L, 0.1572992070502850384863991L},
+        {1.026372213182541, 0.8533619622570004469295417L, 0.1466380377429995530704583L},
+        {1.25, 0.9229001282564582301365235L, 0.07709987174354176986347652L},
+        {1.3534105071355547, 0.9443813129541936338195578L, 0.05561868704580636618044215L},
+        {1.4259814341883403, 0.9562671429758341087685692L, 0.04373285702416589123143076L},
+        {1.4375, 0.9579406060564600637129543L, 0.04205939394353993628704567L},
+        {1.4999999999999998, 0.9661051464753107006591472L, 0.03389485352468929934085282L},
+        {1.5, 0.9661051464753107270669763L, 0.03389485352468927293302374L},
+        {1.5000000000000002, 0.9661051464753107534748053L, 0.03389485352468924652519465L},
+        {1.75, 0.9866716712191824437722111L, 0.0133283287808175562277889L},
+        {2.0, 0.9953222650189527341620693L, 0.004677734981047265837930744L},
+        {3.0, 0.9999779095030014145586272L, 0.00002209049699858544137277613L},
+        {5.0, 0.999999999998462540205572L, 1.537459794428034850188343e-12L},
+        {10.0, 1.0L, 2.088487583762544757000786e-45L},
+        {25.84, 1.0L, 2.280081290661178868936481e-292L},
+        {26.5, 1.0L, 2.210907664263734275929239e-307L},
+    };
+    for (const Ref& r : refs) {
+        const double budget = r.x <= 1.5 ? 1.5 : 3.0;
+        EXPECT_LE(ulps_off(Tov::zuerf(r.x), r.erf), budget) << "erf(" << r.x << ")";
+        EXPECT_LE(ulps_off(Tov::zuerfc(r.x), r.erfc), budget) << "erfc(" << r.x << ")";
+        // Odd erf, bit for bit; erfc(-x) = 2 - erfc(x) = 1 + erf(x), which keeps no error
+        // of the small erfc(x).
+        EXPECT_SAME(Tov::zuerf(-r.x), -Tov::zuerf(r.x)) << "x = " << r.x;
+        EXPECT_LE(ulps_off(Tov::zuerfc(-r.x), 2.0L - r.erfc), 1.0) << "erfc(" << -r.x << ")";
+        EXPECT_GT(Tov::zuerfc(r.x), 0.0) << "x = " << r.x;
+    }
+}
+
+// The lower tail without cancellation, on both sides of the polynomial's ends (x/sqrt 2
+// = -1/2 and -1.5); the rounding of x/sqrt 2 is carried into the polynomial, so the
+// values are within 2 ulps there although the relative condition reaches 4.5.
+TEST(Cnorm, WithinAFewUlps) {
+    struct Ref {
+        double x;
+        long double value;
+    } refs[] = {
+        {-38.0, 2.88542836006878430835097e-316L},
+        {-20.0, 2.753624118606233695075623e-89L},
+        {-10.0, 7.619853024160526065973343e-24L},
+        {-5.0, 0.0000002866515718791939116737523L},
+        {-3.0, 0.001349898031630094526651815L},
+        {-2.2, 0.01390344751349860431320031L},
+        {-2.121320343559643, 0.01694742676234462570083786L},
+        {-2.1213203435596424, 0.01694742676234464437399288L},
+        {-2.121320343559642, 0.0169474267623446630471479L},
+        {-1.864414622719539, 0.03113175048499464872150596L},
+        {-1.5, 0.06680720126885806600449404L},
+        {-1.4142135623730951, 0.07864960352514255114141256L},
+        {-1.0, 0.1586552539314570514147675L},
+        {-0.7071067811865477, 0.2397500610934766816464053L},
+        {-0.7071067811865476, 0.2397500610934767161406528L},
+        {-0.7071067811865475, 0.2397500610934767506349003L},
+        {-0.3, 0.3820885778110473669277264L},
+        {-1e-300, 0.5L},
+        {0.0, 0.5L},
+        {0.5, 0.6914624612740131036377046L},
+        {1.0, 0.8413447460685429485852325L},
+        {2.0, 0.9772498680518207927997174L},
+        {3.0, 0.9986501019683699054733482L},
+        {8.0, 0.9999999999999993779039426L},
+    };
+    for (const Ref& r : refs) {
+        const double budget = r.x >= -2.1213203435596424 ? 2.0 : 4.0;
+        EXPECT_LE(ulps_off(Tov::cnorm_real(r.x), r.value), budget) << "cnorm(" << r.x << ")";
+        EXPECT_GT(Tov::cnorm_real(r.x), 0.0) << "x = " << r.x;
     }
 }
 
@@ -184,7 +277,7 @@ TEST(Cnorm, ComplexArgumentMustBeReal) {
     Dense d = dense_of(Core::cnorm(ccol({0, -10}, {0, -0.0})));
     EXPECT_FALSE(d.im.has_value());
     EXPECT_SAME(d.re[0], 0.5);
-    EXPECT_SAME(d.re[1], 7.619853024160473e-24);
+    EXPECT_SAME(d.re[1], 7.619853024160525e-24);
 }
 
 // ---- complex kernels ----
@@ -390,9 +483,9 @@ TEST(ComplexErrorFunctions, NaNPartsGiveNaN) {
 
 TEST(ErrorFunctionEntries, ScalarsStayScalars) {
     EXPECT_SAME(scalar_of(Core::erf(num(0))).rp, -0.0);
-    EXPECT_SAME(scalar_of(Core::erf(num(1))).rp, 0.8427007929497154);
+    EXPECT_SAME(scalar_of(Core::erf(num(1))).rp, 0.8427007929497149);
     EXPECT_SAME(scalar_of(Core::erfc(num(0))).rp, 1.0);
-    EXPECT_SAME(scalar_of(Core::erfc(num(-1))).rp, 1.8427007929497154);
+    EXPECT_SAME(scalar_of(Core::erfc(num(-1))).rp, 1.8427007929497148);
     // erfc adds the whole number back: region B gives 1 + res.
     const Kra::num_val c = scalar_of(Core::erfc(num(0.5, 0.5)));
     EXPECT_NEAR(c.rp, 0.35738708514518, 1e-14);
@@ -419,7 +512,7 @@ TEST(ErrorFunctionEntries, RealVectorsUseTheRealForms) {
     }
     // NaN elements give NaN; the walk goes on past them.
     Dense d = dense_of(Core::erf(col({1, kNaN, 2})));
-    EXPECT_SAME(d.re[0], 0.8427007929497154);
+    EXPECT_SAME(d.re[0], 0.8427007929497149);
     EXPECT_TRUE(std::isnan(d.re[1]));
     EXPECT_SAME(d.re[2], 0.9953222650189527);
 }
@@ -439,8 +532,8 @@ TEST(ErrorFunctionEntries, ComplexVectorsUseTheComplexForms) {
     // Elements on the real axis only: the result is a real vector.
     Dense d = dense_of(Core::erfc(ccol({1, -1}, {0, -0.0})));
     EXPECT_FALSE(d.im.has_value());
-    EXPECT_SAME(d.re[0], 0.15729920705028455);
-    EXPECT_SAME(d.re[1], 1.8427007929497154);
+    EXPECT_SAME(d.re[0], 0.15729920705028513);
+    EXPECT_SAME(d.re[1], 1.8427007929497148);
 }
 
 TEST(ErrorFunctionEntries, ShapesAndKinds) {
