@@ -42,14 +42,15 @@ bool own_message(const std::string& m) {
     return false;
 }
 
-// Error of a double against a reference carried in long double, in ulps of the
-// reference (subnormal references in ulps of the smallest subnormal).
-double ulps_off(double got, long double exact) {
-    const double e = static_cast<double>(exact);
-    const double a = std::fabs(e);
+// Error of a double against a reference carried in long double, in ulps of scale, and
+// in ulps of the reference itself (subnormal references in ulps of the smallest
+// subnormal).
+double ulps_in(double got, long double exact, double scale) {
+    const double a = std::fabs(scale);
     const double ulp = std::nextafter(a, kInf) - a;
     return static_cast<double>(std::fabs(static_cast<long double>(got) - exact) / ulp);
 }
+double ulps_off(double got, long double exact) { return ulps_in(got, exact, static_cast<double>(exact)); }
 
 }  // namespace
 
@@ -358,6 +359,70 @@ TEST(ComplexErrorFunctions, AgreeWithHighPrecisionValuesInEveryRegion) {
         EXPECT_LE(std::fabs(e.ip - r.erf_im), tol * me) << "erf(" << r.x << " + " << r.y << "i) = " << e.ip << "i";
         EXPECT_LE(std::fabs(c.rp - r.erfc_re), tol * mc) << "erfc(" << r.x << " + " << r.y << "i) = " << c.rp;
         EXPECT_LE(std::fabs(c.ip - r.erfc_im), tol * mc) << "erfc(" << r.x << " + " << r.y << "i) = " << c.ip << "i";
+    }
+}
+
+// Near the real axis from Re z = 1/2 to 1.5 (|Im z| <= 0.6) erfc comes from its Taylor
+// polynomial instead of 1 - erf z, which lost up to 7 bits as erfc fell below erf. Each
+// part within 4 ulps of itself, on both sides of every border of the zone, with the
+// right sign; erf z as 1 - erfc z, and the reflection to the left half-plane.
+TEST(ComplexErrorFunctions, TaylorZoneWithinAFewUlpsPerPart) {
+    struct Ref {
+        double x, y;
+        long double re, im;
+    } refs[] = {
+        {1.026372213182541, 0.5517521571720757, 0.01836596947015580568397L, -0.1890144561212211608583L},
+        {0.5, 0.3, 0.4384348114757868397783L, -0.2676058649576035825702L},
+        {0.49999999999999994, 0.3, 0.4384348114757868907706L, -0.267605864957603598344L},
+        {0.5, 0.6, 0.2950786843436952278557L, -0.5593000959708602666753L},
+        {0.5, 0.6000000000000001, 0.2950786843436951488949L, -0.5593000959708603820919L},
+        {1.0, 0.6, -0.0008025169202687924887473L, -0.2133534488902756312404L},
+        {1.0, 0.6000000000000001, -0.0008025169202688540561661L, -0.2133534488902756551765L},
+        {1.0, -0.6, -0.0008025169202687924887473L, 0.2133534488902756312404L},
+        {1.5, 0.6, -0.0236068672254986039805L, -0.04038269065643202560575L},
+        {1.5000000000000002, 0.6, -0.02360686722549859538065L, -0.04038269065643198874453L},
+        {1.5, 0.2, 0.02683163725843336188868L, -0.02267134619213743376223L},
+        {1.5000000000000002, 0.2, 0.02683163725843333920388L, -0.02267134619213741824272L},
+        {0.625, 0.1, 0.3719695583159451492598L, -0.07640534988845803154307L},
+        {0.6249999999999999, 0.1, 0.3719695583159452342092L, -0.0764053498884580422174L},
+        {1.4375, 1e-300, 0.04205939394353993628705L, -1.428980253759380299205e-301L},
+        {0.8289981592743433, -0.1388072546927399, 0.2319318811534188840714L, 0.07858499275400715347551L},
+        {1.3534105071355547, 0.001, 0.0556184424896126847524L, -0.000180696102411767199082L},
+        {0.9, 0.45, 0.1072924322248930641127L, -0.2150978114125210255404L},
+    };
+    for (const Ref& r : refs) {
+        const std::string at = "z = " + std::to_string(r.x) + " + " + std::to_string(r.y) + "i";
+        double unit = 0.0;
+        const Kra::num_val w = cerfc(r.x, r.y, &unit);
+        const bool inside = r.x >= 0.5 && r.x <= 1.5 && std::fabs(r.y) <= 0.6;
+        const long double modulus = std::hypot(r.re, r.im);
+        for (int part = 0; part < 2; ++part) {
+            const long double exact = part ? r.im : r.re;
+            const double got = part ? w.ip : w.rp;
+            if (inside) {
+                // In ulps of the part, or of |w|/8 for a part near its zero: there the
+                // part moves hundreds of its ulps with one ulp of z.
+                const double scale = static_cast<double>(std::max(std::fabs(exact), modulus / 8));
+                EXPECT_LE(ulps_in(got, exact, scale), 4.0)
+                    << "part " << part << ", " << at << ": " << got;
+            } else {
+                // Beside the zone, the old regions: 4 + 4 kappa ulps of the part, kappa =
+                // |z erfc'(z)| / |part| = 2/sqrt(pi) e^(y^2 - x^2) |z| / |part|.
+                const double kappa = static_cast<double>(1.1283791670955126L * std::exp(r.y * r.y - r.x * r.x) *
+                                                         std::hypot(r.x, r.y) / std::fabs(exact));
+                EXPECT_LE(ulps_off(got, exact), 4.0 + 4.0 * kappa) << "part " << part << ", " << at << ": " << got;
+            }
+            if (std::fabs(exact) > modulus / 8) EXPECT_EQ(std::signbit(got), exact < 0) << "part " << part << ", " << at;
+        }
+        EXPECT_EQ(unit, inside || r.x > 1.1 ? 0.0 : 1.0) << at;
+        // erf z = 1 - erfc z; erfc(-z) = 2 - erfc z.
+        const Kra::num_val e = cerf(r.x, r.y);
+        EXPECT_LE(std::fabs(e.rp - (1.0 - static_cast<double>(r.re))), 2 * kEps) << at;
+        EXPECT_SAME(e.ip, -w.ip);
+        const Kra::num_val m = cerfc(-r.x, -r.y, &unit);
+        EXPECT_EQ(unit, inside || r.x > 1.1 ? 2.0 : 1.0) << at;
+        EXPECT_LE(ulps_off(m.rp, 2.0L - r.re), 2.0) << "Re erfc(-z), " << at;
+        EXPECT_SAME(m.ip, -w.ip);
     }
 }
 
