@@ -285,8 +285,9 @@ TEST(Cnorm, ComplexArgumentMustBeReal) {
 
 // erf and erfc at points of every region and on both sides of each border, against
 // values computed once to 40 digits (rounded to 20). unit is the whole number the
-// region gives: 0 for the continued fraction and for the Taylor polynomial (1/2 <= Re z
-// <= 1.5, |Im z| <= 0.6), 1 for either series, 2 - that after the reflection. The error allowed in each part is measured against the modulus and grows
+// region gives: 0 for the continued fraction and for the Taylor polynomials (1/2 <=
+// Re z <= 1.5, |Im z| <= 1.2), 1 for either series, 2 - that after the reflection. The
+// error allowed in each part is measured against the modulus and grows
 // with |z|^2: the phase of e^(-z^2) carries the rounding of z^2.
 TEST(ComplexErrorFunctions, AgreeWithHighPrecisionValuesInEveryRegion) {
     struct Ref {
@@ -307,7 +308,7 @@ TEST(ComplexErrorFunctions, AgreeWithHighPrecisionValuesInEveryRegion) {
         // Region B: power series (near the origin, and the slow band of the continued fraction)
         {0.5, 0.5, 0, 0.64261291485482052832, 0.45788139443519221584, 0.35738708514517947168, -0.45788139443519221584},
         {0.05, 1, 1, 0.15297982910609625017, 1.6427735818590881321, 0.84702017089390374983, -1.6427735818590881321},
-        {1, 1, 1, 1.3161512816979476449, 0.19045346923783468628, -0.31615128169794764488, -0.19045346923783468628},
+        {1, 1, 0, 1.3161512816979476449, 0.19045346923783468628, -0.31615128169794764488, -0.19045346923783468628},
         {0.5, 2, 1, 13.839985667741278683, -1.0429925008314202586, -12.839985667741278683, 1.0429925008314202586},
         {0.13, 1.22, 1, 0.6354581938775050912, 2.4121540627645516278, 0.3645418061224949088, -2.4121540627645516278},
         {0.05, 5.9, 1, 69723028450685.182995, 106127456282437.79687, -69723028450684.182995, -106127456282437.79687},
@@ -327,7 +328,7 @@ TEST(ComplexErrorFunctions, AgreeWithHighPrecisionValuesInEveryRegion) {
         {0, 25, 1, 0.0, 6.1359862498219512538e+269, 1.0, -6.1359862498219512538e+269},
         {0.1, 6.01, 1, 424579605259513.26077, 172508748277492.99755, -424579605259512.26077, -172508748277492.99755},
         // Across the borders: Re z = 1.1, the line 5 Re z + |Im z| = 7.5, |z|^2 = 1.5, |z|^2 = 36, Re z = 0.1
-        {1.1, 1, 1, 1.2650767110795151678, 0.10241870565212790891, -0.26507671107951516783, -0.10241870565212790891},
+        {1.1, 1, 0, 1.2650767110795151678, 0.10241870565212790891, -0.26507671107951516783, -0.10241870565212790891},
         {1.1000000001, 1, 0, 1.2650767110256881219, 0.1024187055781790722, -0.26507671102568812194, -0.1024187055781790722},
         {0.5, 4.99, 1, -5739801594.9709694984, 1005069174.1021626849, 5739801595.9709694984, -1005069174.1021626849},
         {0.5, 5.01, 0, -6955276025.936992345, 1365062585.5085519221, 6955276026.936992345, -1365062585.5085519221},
@@ -344,7 +345,7 @@ TEST(ComplexErrorFunctions, AgreeWithHighPrecisionValuesInEveryRegion) {
         {-2, -1, 2, -1.0036063427256517509, 0.011259006028815025076, 2.0036063427256517509, -0.011259006028815025076},
         {-0.5, 0.5, 2, -0.64261291485482052832, 0.45788139443519221584, 1.6426129148548205283, -0.45788139443519221584},
         {-0.05, 7, 1, -98958314253848104514.0, 1.1924250665143117736e+20, 98958314253848104515.0, -1.1924250665143117736e+20},
-        {-1, -1, 1, -1.3161512816979476449, -0.19045346923783468628, 2.3161512816979476449, 0.19045346923783468628},
+        {-1, -1, 2, -1.3161512816979476449, -0.19045346923783468628, 2.3161512816979476449, 0.19045346923783468628},
         {-3, 2, 2, -0.99896327885681726888, -0.000011546724379290603406, 1.9989632788568172689, 0.000011546724379290603406},
         {-0.13, -1.22, 1, -0.6354581938775050912, -2.4121540627645516278, 1.6354581938775050912, 2.4121540627645516278},
     };
@@ -362,10 +363,12 @@ TEST(ComplexErrorFunctions, AgreeWithHighPrecisionValuesInEveryRegion) {
     }
 }
 
-// Near the real axis from Re z = 1/2 to 1.5 (|Im z| <= 0.6) erfc comes from its Taylor
-// polynomial instead of 1 - erf z, which lost up to 7 bits as erfc fell below erf. Each
-// part within 4 ulps of itself, on both sides of every border of the zone, with the
-// right sign; erf z as 1 - erfc z, and the reflection to the left half-plane.
+// From Re z = 1/2 to 1.5 with |Im z| <= 1.2 erfc comes from Taylor polynomials (about
+// real centres up to |Im z| = 0.6, about centres + 0.875i above) instead of 1 - erf z,
+// which lost up to 7 bits as erfc fell below erf, or the continued fraction, which has
+// not converged there. Each part within 4 ulps of itself, on both sides of every border
+// of the zone and of the two sets of centres, with the right sign; erf z as 1 - erfc z,
+// and the reflection to the left half-plane.
 TEST(ComplexErrorFunctions, TaylorZoneWithinAFewUlpsPerPart) {
     struct Ref {
         double x, y;
@@ -389,22 +392,35 @@ TEST(ComplexErrorFunctions, TaylorZoneWithinAFewUlpsPerPart) {
         {0.8289981592743433, -0.1388072546927399, 0.2319318811534188840714L, 0.07858499275400715347551L},
         {1.3534105071355547, 0.001, 0.0556184424896126847524L, -0.000180696102411767199082L},
         {0.9, 0.45, 0.1072924322248930641127L, -0.2150978114125210255404L},
+        {1.0, 1.2, -0.539881385125516855223L, -0.02251606480607828280929L},
+        {1.0, 1.2000000000000002, -0.5398813851255171179995L, -0.02251606480607799593985L},
+        {0.5, 1.2, -0.7372383820048922505426L, -1.29047298183150883387L},
+        {0.49999999999999994, 1.0, -0.2048475583142179310559L, -1.024400881608445993307L},
+        {1.5, -1.2, -0.06412775186035705090523L, -0.1061574725812652402552L},
+        {1.5000000000000002, 1.0, -0.07839920749893337927379L, 0.02796371123865585957861L},
+        {1.4, -1.0, -0.1147707282613965823121L, -0.01881514120374691939916L},
+        {0.9, 0.9, -0.2333062683348529574708L, -0.3257179647900099831075L},
+        {1.105615151618778, 0.7936014880484358, -0.1223799336991882021786L, -0.1617522907645347742701L},
+        {1.0386948198789772, 0.6118304884991899, -0.01458602156546831500405L, -0.1945494745540017148001L},
+        {1.1087975431002965, 1.1581096020131847, -0.3730956478186951269122L, 0.02780435239586270118689L},
     };
     for (const Ref& r : refs) {
         const std::string at = "z = " + std::to_string(r.x) + " + " + std::to_string(r.y) + "i";
         double unit = 0.0;
         const Kra::num_val w = cerfc(r.x, r.y, &unit);
-        const bool inside = r.x >= 0.5 && r.x <= 1.5 && std::fabs(r.y) <= 0.6;
+        const bool inside = r.x >= 0.5 && r.x <= 1.5 && std::fabs(r.y) <= 1.2;
         const long double modulus = std::hypot(r.re, r.im);
         for (int part = 0; part < 2; ++part) {
             const long double exact = part ? r.im : r.re;
             const double got = part ? w.ip : w.rp;
             if (inside) {
-                // In ulps of the part, or of |w|/8 for a part near its zero: there the
-                // part moves hundreds of its ulps with one ulp of z.
-                const double scale = static_cast<double>(std::max(std::fabs(exact), modulus / 8));
-                EXPECT_LE(ulps_in(got, exact, scale), 4.0)
-                    << "part " << part << ", " << at << ": " << got;
+                // In ulps of the part where it is not near its zero, and always in ulps of
+                // |w|/2: near its zero a part moves hundreds of its ulps with one ulp of z.
+                if (std::fabs(exact) >= modulus / 8) {
+                    EXPECT_LE(ulps_off(got, exact), 4.0) << "part " << part << ", " << at << ": " << got;
+                }
+                const double scale = static_cast<double>(std::max(std::fabs(exact), modulus / 2));
+                EXPECT_LE(ulps_in(got, exact, scale), 4.0) << "part " << part << ", " << at << ": " << got;
             } else {
                 // Beside the zone, the old regions: 4 + 4 kappa ulps of the part, kappa =
                 // |z erfc'(z)| / |part| = 2/sqrt(pi) e^(y^2 - x^2) |z| / |part|.
@@ -412,7 +428,9 @@ TEST(ComplexErrorFunctions, TaylorZoneWithinAFewUlpsPerPart) {
                                                          std::hypot(r.x, r.y) / std::fabs(exact));
                 EXPECT_LE(ulps_off(got, exact), 4.0 + 4.0 * kappa) << "part " << part << ", " << at << ": " << got;
             }
-            if (std::fabs(exact) > modulus / 8) EXPECT_EQ(std::signbit(got), exact < 0) << "part " << part << ", " << at;
+            if (std::fabs(exact) > modulus / 8) {
+                EXPECT_EQ(std::signbit(got), exact < 0) << "part " << part << ", " << at;
+            }
         }
         EXPECT_EQ(unit, inside || r.x > 1.1 ? 0.0 : 1.0) << at;
         // erf z = 1 - erfc z; erfc(-z) = 2 - erfc z.
@@ -435,7 +453,9 @@ TEST(ComplexErrorFunctions, ExactValues) {
         // The slow band of the continued fraction goes to the power series.
         {-0.13, -1.22, false, -0.6354581938775055, -2.4121540627645532},
         {0.5, 2.0, true, -12.83998566774128, 1.0429925008314187},
-        {1.0, 1.0, true, -0.31615128169794793, -0.1904534692378348},
+        // The Taylor polynomial about 1.0625 + 0.875i: the doubles nearest the exact parts
+        // (the power series gave -0.31615128169794793 - 0.1904534692378348i).
+        {1.0, 1.0, true, -0.31615128169794765, -0.19045346923783468},
         // The asymptotic series on the imaginary axis.
         {0.0, 7.0, true, 1.0, -1.553486253460504e20},
     };
