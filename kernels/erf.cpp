@@ -45,10 +45,11 @@ constexpr int ASYMPTOTIC_TERMS = 754;
 // -2/sqrt(pi) e^(-c^2) and the recurrence (n + 2)(n + 1) a[n + 2] = -2c (n + 1) a[n + 1]
 // - 2n a[n] (from f'' = -2x f'), evaluated to 80 digits. Within a piece (|h| <= 1/16)
 // the terms beyond degree 13 add less than 1e-4 ulp, and for t <= 1/2 the powers of t^2
-// beyond 12 less than 1e-3 ulp; for |h| <= 0.61 (|Im z| <= 0.6) the terms beyond
-// degree 30 add less than 1e-3 ulp of |erfc z|. The sums add no term much larger than the result, so
-// the value is within about one ulp: unlike 1 - e^(-t^2) * (series), which loses
-// log2(erf/erfc) bits of erfc as erfc falls below erf.
+// beyond 12 less than 1e-3 ulp; for |h| <= 0.61 (|Im z| <= 0.6) the terms beyond degree
+// 30 add less than 1e-3 ulp of |erfc z|. The real sums add no term much larger than the
+// result, so the value is within about one ulp: unlike 1 - e^(-t^2) * (series), which
+// loses log2(erf/erfc) bits of erfc as erfc falls below erf. The complex sums add terms
+// up to about 6 times |erfc z|.
 constexpr int ERFC_TERMS = 31;
 constexpr double ERFC_TAYLOR[8][ERFC_TERMS] = {
     {0.42632554338440803, -0.8223213592243077, 0.4625557645636731, 0.1006487080300585, -0.18249270398801165,
