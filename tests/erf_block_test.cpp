@@ -25,8 +25,8 @@ const Fn kFns[] = {
     {"cnorm", Tov::cnorm_real, Tov::cnorm_block, &Core::cnorm},
 };
 
-// Arguments from the series (|x| <= 1.5), the continued fraction, the far tails (for
-// cnorm the series and the fraction lie sqrt 2 further out), tiny and subnormal values,
+// Arguments from the polynomials (|x| <= 1.5), the continued fraction, the far tails (for
+// cnorm the polynomials and the fraction lie sqrt 2 further out), tiny and subnormal values,
 // the switch at 1.5 and its neighbours, and NaN, infinities and huge values, shuffled.
 std::vector<double> mixed_arguments(std::size_t n, unsigned seed) {
     std::mt19937_64 gen(seed);
@@ -41,6 +41,17 @@ std::vector<double> mixed_arguments(std::size_t n, unsigned seed) {
                             -std::nextafter(1.5, 2.0),
                             2.1213203435596424,  // 1.5 sqrt 2: where cnorm switches
                             -2.1213203435596424,
+                            0.5,  // erf's polynomial to erfc's, and their pieces
+                            -0.5,
+                            std::nextafter(0.5, 0.0),
+                            std::nextafter(0.5, 1.0),
+                            0.625,
+                            1.0,
+                            std::nextafter(1.0, 2.0),
+                            1.4375,
+                            0.7071067811865476,  // 0.5 sqrt 2, for cnorm
+                            -0.7071067811865476,
+                            -std::nextafter(0.7071067811865476, 1.0),
                             5e-324,
                             -5e-324,
                             1e-300,

@@ -42,6 +42,16 @@ bool own_message(const std::string& m) {
     return false;
 }
 
+// Error of a double against a reference carried in long double, in ulps of scale, and
+// in ulps of the reference itself (subnormal references in ulps of the smallest
+// subnormal).
+double ulps_in(double got, long double exact, double scale) {
+    const double a = std::fabs(scale);
+    const double ulp = std::nextafter(a, kInf) - a;
+    return static_cast<double>(std::fabs(static_cast<long double>(got) - exact) / ulp);
+}
+double ulps_off(double got, long double exact) { return ulps_in(got, exact, static_cast<double>(exact)); }
+
 }  // namespace
 
 // ---- real kernels ----
@@ -55,16 +65,16 @@ TEST(RealErrorFunctions, ExactValues) {
         double x, value;
         double (*f)(double);
     } cases[] = {
-        {1.0, 0.8427007929497154, Tov::zuerf},    // series
+        {1.0, 0.8427007929497149, Tov::zuerf},    // polynomial
         {2.0, 0.9953222650189527, Tov::zuerf},    // continued fraction
-        {-1.0, -0.8427007929497154, Tov::zuerf},  // odd
+        {-1.0, -0.8427007929497149, Tov::zuerf},  // odd
         {6.0, 1.0, Tov::zuerf},
         {kInf, 1.0, Tov::zuerf},
         {-kInf, -1.0, Tov::zuerf},
         {1e300, 1.0, Tov::zuerf},
-        {1.0, 0.15729920705028455, Tov::zuerfc},
+        {1.0, 0.15729920705028513, Tov::zuerfc},
         {3.0, 2.2090496998585445e-05, Tov::zuerfc},
-        {-1.0, 1.8427007929497154, Tov::zuerfc},  // 2 - erfc(1)
+        {-1.0, 1.8427007929497148, Tov::zuerfc},  // 2 - erfc(1)
         {kInf, 0.0, Tov::zuerfc},
         {-kInf, 2.0, Tov::zuerfc},
         {-1e300, 2.0, Tov::zuerfc},
@@ -127,9 +137,9 @@ TEST(Cnorm, ExactValues) {
         double x, value;
     } cases[] = {
         {0.0, 0.5},
-        {1.0, 0.841344746068543},
-        {-10.0, 7.619853024160473e-24},  // the lower tail without cancellation
-        {-3.0, 0.0013498980316300933},
+        {1.0, 0.8413447460685429},
+        {-10.0, 7.619853024160525e-24},  // the lower tail without cancellation
+        {-3.0, 0.0013498980316300944},
         {kInf, 1.0},
         {-kInf, 0.0},
     };
@@ -168,11 +178,95 @@ TEST(Cnorm, LowerTailAgreesWithHighPrecisionValues) {
     }
 }
 
-TEST(Cnorm, LowerTailMatchesTheSumFormWhereTheSeriesRuns) {
-    // For -1.5 <= x/sqrt 2 < 0 the erfc form and (erf + 1)/2 run the same series.
-    for (double x : {-2.1, -1.96, -1.0, -0.5, -1e-3, -1e-300}) {
-        const double t = x * Tov::ROOT_HALF;
-        EXPECT_SAME(Tov::cnorm_real(x), (Tov::zuerf(t) + 1.0) * 0.5) << "x = " << x;
+// The polynomial zone |x| <= 1.5 (on both sides of its split at 1/2, of the pieces at
+// 0.625 and 1, and of the switch to the continued fraction at 1.5) and the far tail of
+// erfc, against 25-digit values: within about an ulp below 1.5, and in the tail within
+// 3 ulps although the relative condition of erfc there is 2x^2 (1,300 at 25.84).
+TEST(RealErrorFunctions, WithinAnUlpOrTwo) {
+    struct Ref {
+        double x;
+        long double erf, erfc;
+    } refs[] = {
+        {5e-324, 5.574933819448522712675509e-324L, 1.0L},
+        {1e-300, 1.128379167095512602172316e-300L, 1.0L},
+        {1e-08, 1.128379167095512559892102e-8L, 0.9999999887162083290448744L},
+        {0.25, 0.2763263901682369329850683L, 0.7236736098317630670149317L},
+        {0.49999999999999994, 0.520499877813046488900514L, 0.479500122186953511099486L},
+        {0.5, 0.5204998778130465376827467L, 0.4795001221869534623172533L},
+        {0.5000000000000001, 0.5204998778130466352472119L, 0.4795001221869533647527881L},
+        {0.5625, 0.5736744566155919539905535L, 0.4263255433844080460094465L},
+        {0.6249999999999999, 0.6232408821884178876831641L, 0.3767591178115821123168359L},
+        {0.625, 0.6232408821884179724486405L, 0.3767591178115820275513595L},
+        {0.75, 0.7111556336535151315989378L, 0.2888443663464848684010622L},
+        {0.8, 0.7421009647076605125897874L, 0.2578990352923394874102126L},
+        {0.9999999999999999, 0.8427007929497148232550305L, 0.1572992070502851767449695L},
+        {1.0, 0.8427007929497148693412206L, 0.1572992070502851306587794L},
+        {1.0000000000000002, 0.8427007929497149615136009L, 0.1572992070502850384863991L},
+        {1.026372213182541, 0.8533619622570004469295417L, 0.1466380377429995530704583L},
+        {1.25, 0.9229001282564582301365235L, 0.07709987174354176986347652L},
+        {1.3534105071355547, 0.9443813129541936338195578L, 0.05561868704580636618044215L},
+        {1.4259814341883403, 0.9562671429758341087685692L, 0.04373285702416589123143076L},
+        {1.4375, 0.9579406060564600637129543L, 0.04205939394353993628704567L},
+        {1.4999999999999998, 0.9661051464753107006591472L, 0.03389485352468929934085282L},
+        {1.5, 0.9661051464753107270669763L, 0.03389485352468927293302374L},
+        {1.5000000000000002, 0.9661051464753107534748053L, 0.03389485352468924652519465L},
+        {1.75, 0.9866716712191824437722111L, 0.0133283287808175562277889L},
+        {2.0, 0.9953222650189527341620693L, 0.004677734981047265837930744L},
+        {3.0, 0.9999779095030014145586272L, 0.00002209049699858544137277613L},
+        {5.0, 0.999999999998462540205572L, 1.537459794428034850188343e-12L},
+        {10.0, 1.0L, 2.088487583762544757000786e-45L},
+        {25.84, 1.0L, 2.280081290661178868936481e-292L},
+        {26.5, 1.0L, 2.210907664263734275929239e-307L},
+    };
+    for (const Ref& r : refs) {
+        const double budget = r.x <= 1.5 ? 1.5 : 3.0;
+        EXPECT_LE(ulps_off(Tov::zuerf(r.x), r.erf), budget) << "erf(" << r.x << ")";
+        EXPECT_LE(ulps_off(Tov::zuerfc(r.x), r.erfc), budget) << "erfc(" << r.x << ")";
+        // Odd erf, bit for bit; erfc(-x) = 2 - erfc(x) = 1 + erf(x), which keeps no error
+        // of the small erfc(x).
+        EXPECT_SAME(Tov::zuerf(-r.x), -Tov::zuerf(r.x)) << "x = " << r.x;
+        EXPECT_LE(ulps_off(Tov::zuerfc(-r.x), 2.0L - r.erfc), 1.0) << "erfc(" << -r.x << ")";
+        EXPECT_GT(Tov::zuerfc(r.x), 0.0) << "x = " << r.x;
+    }
+}
+
+// The lower tail without cancellation, on both sides of the polynomial's ends (x/sqrt 2
+// = -1/2 and -1.5); the rounding of x/sqrt 2 is carried into the polynomial, so the
+// values are within 2 ulps there although the relative condition reaches 4.5.
+TEST(Cnorm, WithinAFewUlps) {
+    struct Ref {
+        double x;
+        long double value;
+    } refs[] = {
+        {-38.0, 2.88542836006878430835097e-316L},
+        {-20.0, 2.753624118606233695075623e-89L},
+        {-10.0, 7.619853024160526065973343e-24L},
+        {-5.0, 0.0000002866515718791939116737523L},
+        {-3.0, 0.001349898031630094526651815L},
+        {-2.2, 0.01390344751349860431320031L},
+        {-2.121320343559643, 0.01694742676234462570083786L},
+        {-2.1213203435596424, 0.01694742676234464437399288L},
+        {-2.121320343559642, 0.0169474267623446630471479L},
+        {-1.864414622719539, 0.03113175048499464872150596L},
+        {-1.5, 0.06680720126885806600449404L},
+        {-1.4142135623730951, 0.07864960352514255114141256L},
+        {-1.0, 0.1586552539314570514147675L},
+        {-0.7071067811865477, 0.2397500610934766816464053L},
+        {-0.7071067811865476, 0.2397500610934767161406528L},
+        {-0.7071067811865475, 0.2397500610934767506349003L},
+        {-0.3, 0.3820885778110473669277264L},
+        {-1e-300, 0.5L},
+        {0.0, 0.5L},
+        {0.5, 0.6914624612740131036377046L},
+        {1.0, 0.8413447460685429485852325L},
+        {2.0, 0.9772498680518207927997174L},
+        {3.0, 0.9986501019683699054733482L},
+        {8.0, 0.9999999999999993779039426L},
+    };
+    for (const Ref& r : refs) {
+        const double budget = r.x >= -2.1213203435596424 ? 2.0 : 4.0;
+        EXPECT_LE(ulps_off(Tov::cnorm_real(r.x), r.value), budget) << "cnorm(" << r.x << ")";
+        EXPECT_GT(Tov::cnorm_real(r.x), 0.0) << "x = " << r.x;
     }
 }
 
@@ -184,15 +278,16 @@ TEST(Cnorm, ComplexArgumentMustBeReal) {
     Dense d = dense_of(Core::cnorm(ccol({0, -10}, {0, -0.0})));
     EXPECT_FALSE(d.im.has_value());
     EXPECT_SAME(d.re[0], 0.5);
-    EXPECT_SAME(d.re[1], 7.619853024160473e-24);
+    EXPECT_SAME(d.re[1], 7.619853024160525e-24);
 }
 
 // ---- complex kernels ----
 
 // erf and erfc at points of every region and on both sides of each border, against
 // values computed once to 40 digits (rounded to 20). unit is the whole number the
-// region gives: 0 for the continued fraction, 1 for either series, 2 - that after the
-// reflection. The error allowed in each part is measured against the modulus and grows
+// region gives: 0 for the continued fraction and for the Taylor polynomials (1/2 <=
+// Re z <= 1.5, |Im z| <= 1.2), 1 for either series, 2 - that after the reflection. The
+// error allowed in each part is measured against the modulus and grows
 // with |z|^2: the phase of e^(-z^2) carries the rounding of z^2.
 TEST(ComplexErrorFunctions, AgreeWithHighPrecisionValuesInEveryRegion) {
     struct Ref {
@@ -211,13 +306,13 @@ TEST(ComplexErrorFunctions, AgreeWithHighPrecisionValuesInEveryRegion) {
         {0.11, 9, 0, 8.6564334709525757291e+33, -3.6275411755509105248e+33, -8.6564334709525757291e+33, 3.6275411755509105248e+33},
         {1.6, 0.001, 0, 0.97634852291108851632, 0.000087228938839367094855, 0.023651477088911483676, -0.000087228938839367094855},
         // Region B: power series (near the origin, and the slow band of the continued fraction)
-        {0.5, 0.5, 1, 0.64261291485482052832, 0.45788139443519221584, 0.35738708514517947168, -0.45788139443519221584},
+        {0.5, 0.5, 0, 0.64261291485482052832, 0.45788139443519221584, 0.35738708514517947168, -0.45788139443519221584},
         {0.05, 1, 1, 0.15297982910609625017, 1.6427735818590881321, 0.84702017089390374983, -1.6427735818590881321},
-        {1, 1, 1, 1.3161512816979476449, 0.19045346923783468628, -0.31615128169794764488, -0.19045346923783468628},
+        {1, 1, 0, 1.3161512816979476449, 0.19045346923783468628, -0.31615128169794764488, -0.19045346923783468628},
         {0.5, 2, 1, 13.839985667741278683, -1.0429925008314202586, -12.839985667741278683, 1.0429925008314202586},
         {0.13, 1.22, 1, 0.6354581938775050912, 2.4121540627645516278, 0.3645418061224949088, -2.4121540627645516278},
         {0.05, 5.9, 1, 69723028450685.182995, 106127456282437.79687, -69723028450684.182995, -106127456282437.79687},
-        {1.1, 0.1, 1, 0.88390990923958731741, 0.033488056460147020203, 0.11609009076041268259, -0.033488056460147020203},
+        {1.1, 0.1, 0, 0.88390990923958731741, 0.033488056460147020203, 0.11609009076041268259, -0.033488056460147020203},
         {0.001, 0.001, 1, 0.0011283799193478393092, 0.0011283784148422831823, 0.99887162008065216069, -0.0011283784148422831823},
         {1e-20, 2e-20, 1, 1.128379167095512512e-20, 2.256758334191025024e-20, 0.99999999999999999999, -2.256758334191025024e-20},
         {0, 1, 1, 0.0, 1.650425758797542876, 1.0, -1.650425758797542876},
@@ -233,24 +328,24 @@ TEST(ComplexErrorFunctions, AgreeWithHighPrecisionValuesInEveryRegion) {
         {0, 25, 1, 0.0, 6.1359862498219512538e+269, 1.0, -6.1359862498219512538e+269},
         {0.1, 6.01, 1, 424579605259513.26077, 172508748277492.99755, -424579605259512.26077, -172508748277492.99755},
         // Across the borders: Re z = 1.1, the line 5 Re z + |Im z| = 7.5, |z|^2 = 1.5, |z|^2 = 36, Re z = 0.1
-        {1.1, 1, 1, 1.2650767110795151678, 0.10241870565212790891, -0.26507671107951516783, -0.10241870565212790891},
+        {1.1, 1, 0, 1.2650767110795151678, 0.10241870565212790891, -0.26507671107951516783, -0.10241870565212790891},
         {1.1000000001, 1, 0, 1.2650767110256881219, 0.1024187055781790722, -0.26507671102568812194, -0.1024187055781790722},
         {0.5, 4.99, 1, -5739801594.9709694984, 1005069174.1021626849, 5739801595.9709694984, -1005069174.1021626849},
         {0.5, 5.01, 0, -6955276025.936992345, 1365062585.5085519221, 6955276026.936992345, -1365062585.5085519221},
         {1.15, 0.5, 0, 0.98355498881684799838, 0.12782433111544355428, 0.016445011183152001618, -0.12782433111544355428},
-        {1.15, 0.3, 1, 0.92739677529877105019, 0.085606758811346466727, 0.072603224701228949814, -0.085606758811346466727},
+        {1.15, 0.3, 0, 0.92739677529877105019, 0.085606758811346466727, 0.072603224701228949814, -0.085606758811346466727},
         {0.05, 5.99, 1, 202918605052729.52156, 302801083077327.15643, -202918605052728.52156, -302801083077327.15643},
         {0.05, 6.0, 1, 228720398376594.47724, 340555144180843.1966, -228720398376593.47724, -340555144180843.1966},
         {0.1, 3, 1, 857.73642788747450969, 1365.1380099649577041, -856.73642788747450969, -1365.1380099649577041},
         {0.1000000001, 3, 1, 857.73642863459907025, 1365.1380094538222915, -856.73642863459907025, -1365.1380094538222915},
         {0.1000000001, 6.5, 0, 186326520367348556.45, 54906374190942759.401, -186326520367348555.45, -54906374190942759.401},
-        {1.0954451150103321, 0.1, 1, 0.88239145289698181127, 0.033826885427594222547, 0.11760854710301818873, -0.033826885427594222547},
+        {1.0954451150103321, 0.1, 0, 0.88239145289698181127, 0.033826885427594222547, 0.11760854710301818873, -0.033826885427594222547},
         {1.224744871391589, 1e-05, 0, 0.91673548336728563681, 2.5177542424538864182e-6, 0.083264516632714363194, -2.5177542424538864182e-6},
         // Left half-plane, by the reflection
         {-2, -1, 2, -1.0036063427256517509, 0.011259006028815025076, 2.0036063427256517509, -0.011259006028815025076},
-        {-0.5, 0.5, 1, -0.64261291485482052832, 0.45788139443519221584, 1.6426129148548205283, -0.45788139443519221584},
+        {-0.5, 0.5, 2, -0.64261291485482052832, 0.45788139443519221584, 1.6426129148548205283, -0.45788139443519221584},
         {-0.05, 7, 1, -98958314253848104514.0, 1.1924250665143117736e+20, 98958314253848104515.0, -1.1924250665143117736e+20},
-        {-1, -1, 1, -1.3161512816979476449, -0.19045346923783468628, 2.3161512816979476449, 0.19045346923783468628},
+        {-1, -1, 2, -1.3161512816979476449, -0.19045346923783468628, 2.3161512816979476449, 0.19045346923783468628},
         {-3, 2, 2, -0.99896327885681726888, -0.000011546724379290603406, 1.9989632788568172689, 0.000011546724379290603406},
         {-0.13, -1.22, 1, -0.6354581938775050912, -2.4121540627645516278, 1.6354581938775050912, 2.4121540627645516278},
     };
@@ -268,6 +363,87 @@ TEST(ComplexErrorFunctions, AgreeWithHighPrecisionValuesInEveryRegion) {
     }
 }
 
+// From Re z = 1/2 to 1.5 with |Im z| <= 1.2 erfc comes from Taylor polynomials (about
+// real centres up to |Im z| = 0.6, about centres + 0.875i above) instead of 1 - erf z,
+// which lost up to 7 bits as erfc fell below erf, or the continued fraction, which has
+// not converged there. Each part within 4 ulps of itself, on both sides of every border
+// of the zone and of the two sets of centres, with the right sign; erf z as 1 - erfc z,
+// and the reflection to the left half-plane.
+TEST(ComplexErrorFunctions, TaylorZoneWithinAFewUlpsPerPart) {
+    struct Ref {
+        double x, y;
+        long double re, im;
+    } refs[] = {
+        {1.026372213182541, 0.5517521571720757, 0.01836596947015580568397L, -0.1890144561212211608583L},
+        {0.5, 0.3, 0.4384348114757868397783L, -0.2676058649576035825702L},
+        {0.49999999999999994, 0.3, 0.4384348114757868907706L, -0.267605864957603598344L},
+        {0.5, 0.6, 0.2950786843436952278557L, -0.5593000959708602666753L},
+        {0.5, 0.6000000000000001, 0.2950786843436951488949L, -0.5593000959708603820919L},
+        {1.0, 0.6, -0.0008025169202687924887473L, -0.2133534488902756312404L},
+        {1.0, 0.6000000000000001, -0.0008025169202688540561661L, -0.2133534488902756551765L},
+        {1.0, -0.6, -0.0008025169202687924887473L, 0.2133534488902756312404L},
+        {1.5, 0.6, -0.0236068672254986039805L, -0.04038269065643202560575L},
+        {1.5000000000000002, 0.6, -0.02360686722549859538065L, -0.04038269065643198874453L},
+        {1.5, 0.2, 0.02683163725843336188868L, -0.02267134619213743376223L},
+        {1.5000000000000002, 0.2, 0.02683163725843333920388L, -0.02267134619213741824272L},
+        {0.625, 0.1, 0.3719695583159451492598L, -0.07640534988845803154307L},
+        {0.6249999999999999, 0.1, 0.3719695583159452342092L, -0.0764053498884580422174L},
+        {1.4375, 1e-300, 0.04205939394353993628705L, -1.428980253759380299205e-301L},
+        {0.8289981592743433, -0.1388072546927399, 0.2319318811534188840714L, 0.07858499275400715347551L},
+        {1.3534105071355547, 0.001, 0.0556184424896126847524L, -0.000180696102411767199082L},
+        {0.9, 0.45, 0.1072924322248930641127L, -0.2150978114125210255404L},
+        {1.0, 1.2, -0.539881385125516855223L, -0.02251606480607828280929L},
+        {1.0, 1.2000000000000002, -0.5398813851255171179995L, -0.02251606480607799593985L},
+        {0.5, 1.2, -0.7372383820048922505426L, -1.29047298183150883387L},
+        {0.49999999999999994, 1.0, -0.2048475583142179310559L, -1.024400881608445993307L},
+        {1.5, -1.2, -0.06412775186035705090523L, -0.1061574725812652402552L},
+        {1.5000000000000002, 1.0, -0.07839920749893337927379L, 0.02796371123865585957861L},
+        {1.4, -1.0, -0.1147707282613965823121L, -0.01881514120374691939916L},
+        {0.9, 0.9, -0.2333062683348529574708L, -0.3257179647900099831075L},
+        {1.105615151618778, 0.7936014880484358, -0.1223799336991882021786L, -0.1617522907645347742701L},
+        {1.0386948198789772, 0.6118304884991899, -0.01458602156546831500405L, -0.1945494745540017148001L},
+        {1.1087975431002965, 1.1581096020131847, -0.3730956478186951269122L, 0.02780435239586270118689L},
+    };
+    for (const Ref& r : refs) {
+        const std::string at = "z = " + std::to_string(r.x) + " + " + std::to_string(r.y) + "i";
+        double unit = 0.0;
+        const Kra::num_val w = cerfc(r.x, r.y, &unit);
+        const bool inside = r.x >= 0.5 && r.x <= 1.5 && std::fabs(r.y) <= 1.2;
+        const long double modulus = std::hypot(r.re, r.im);
+        for (int part = 0; part < 2; ++part) {
+            const long double exact = part ? r.im : r.re;
+            const double got = part ? w.ip : w.rp;
+            if (inside) {
+                // In ulps of the part where it is not near its zero, and always in ulps of
+                // |w|/2: near its zero a part moves hundreds of its ulps with one ulp of z.
+                if (std::fabs(exact) >= modulus / 8) {
+                    EXPECT_LE(ulps_off(got, exact), 4.0) << "part " << part << ", " << at << ": " << got;
+                }
+                const double scale = static_cast<double>(std::max(std::fabs(exact), modulus / 2));
+                EXPECT_LE(ulps_in(got, exact, scale), 4.0) << "part " << part << ", " << at << ": " << got;
+            } else {
+                // Beside the zone, the old regions: 4 + 4 kappa ulps of the part, kappa =
+                // |z erfc'(z)| / |part| = 2/sqrt(pi) e^(y^2 - x^2) |z| / |part|.
+                const double kappa = static_cast<double>(1.1283791670955126L * std::exp(r.y * r.y - r.x * r.x) *
+                                                         std::hypot(r.x, r.y) / std::fabs(exact));
+                EXPECT_LE(ulps_off(got, exact), 4.0 + 4.0 * kappa) << "part " << part << ", " << at << ": " << got;
+            }
+            if (std::fabs(exact) > modulus / 8) {
+                EXPECT_EQ(std::signbit(got), exact < 0) << "part " << part << ", " << at;
+            }
+        }
+        EXPECT_EQ(unit, inside || r.x > 1.1 ? 0.0 : 1.0) << at;
+        // erf z = 1 - erfc z; erfc(-z) = 2 - erfc z.
+        const Kra::num_val e = cerf(r.x, r.y);
+        EXPECT_LE(std::fabs(e.rp - (1.0 - static_cast<double>(r.re))), 2 * kEps) << at;
+        EXPECT_SAME(e.ip, -w.ip);
+        const Kra::num_val m = cerfc(-r.x, -r.y, &unit);
+        EXPECT_EQ(unit, inside || r.x > 1.1 ? 2.0 : 1.0) << at;
+        EXPECT_LE(ulps_off(m.rp, 2.0L - r.re), 2.0) << "Re erfc(-z), " << at;
+        EXPECT_SAME(m.ip, -w.ip);
+    }
+}
+
 TEST(ComplexErrorFunctions, ExactValues) {
     struct Case {
         double x, y;
@@ -277,7 +453,9 @@ TEST(ComplexErrorFunctions, ExactValues) {
         // The slow band of the continued fraction goes to the power series.
         {-0.13, -1.22, false, -0.6354581938775055, -2.4121540627645532},
         {0.5, 2.0, true, -12.83998566774128, 1.0429925008314187},
-        {1.0, 1.0, true, -0.31615128169794793, -0.1904534692378348},
+        // The Taylor polynomial about 1.0625 + 0.875i: the doubles nearest the exact parts
+        // (the power series gave -0.31615128169794793 - 0.1904534692378348i).
+        {1.0, 1.0, true, -0.31615128169794765, -0.19045346923783468},
         // The asymptotic series on the imaginary axis.
         {0.0, 7.0, true, 1.0, -1.553486253460504e20},
     };
@@ -390,9 +568,9 @@ TEST(ComplexErrorFunctions, NaNPartsGiveNaN) {
 
 TEST(ErrorFunctionEntries, ScalarsStayScalars) {
     EXPECT_SAME(scalar_of(Core::erf(num(0))).rp, -0.0);
-    EXPECT_SAME(scalar_of(Core::erf(num(1))).rp, 0.8427007929497154);
+    EXPECT_SAME(scalar_of(Core::erf(num(1))).rp, 0.8427007929497149);
     EXPECT_SAME(scalar_of(Core::erfc(num(0))).rp, 1.0);
-    EXPECT_SAME(scalar_of(Core::erfc(num(-1))).rp, 1.8427007929497154);
+    EXPECT_SAME(scalar_of(Core::erfc(num(-1))).rp, 1.8427007929497148);
     // erfc adds the whole number back: region B gives 1 + res.
     const Kra::num_val c = scalar_of(Core::erfc(num(0.5, 0.5)));
     EXPECT_NEAR(c.rp, 0.35738708514518, 1e-14);
@@ -419,7 +597,7 @@ TEST(ErrorFunctionEntries, RealVectorsUseTheRealForms) {
     }
     // NaN elements give NaN; the walk goes on past them.
     Dense d = dense_of(Core::erf(col({1, kNaN, 2})));
-    EXPECT_SAME(d.re[0], 0.8427007929497154);
+    EXPECT_SAME(d.re[0], 0.8427007929497149);
     EXPECT_TRUE(std::isnan(d.re[1]));
     EXPECT_SAME(d.re[2], 0.9953222650189527);
 }
@@ -439,8 +617,8 @@ TEST(ErrorFunctionEntries, ComplexVectorsUseTheComplexForms) {
     // Elements on the real axis only: the result is a real vector.
     Dense d = dense_of(Core::erfc(ccol({1, -1}, {0, -0.0})));
     EXPECT_FALSE(d.im.has_value());
-    EXPECT_SAME(d.re[0], 0.15729920705028455);
-    EXPECT_SAME(d.re[1], 1.8427007929497154);
+    EXPECT_SAME(d.re[0], 0.15729920705028513);
+    EXPECT_SAME(d.re[1], 1.8427007929497148);
 }
 
 TEST(ErrorFunctionEntries, ShapesAndKinds) {
