@@ -159,11 +159,11 @@ void inner_text(std::string& out, const Kra::object& o, int depth, std::size_t& 
         put(shape_of(*m) + " [");
         const bool open = !m->HasPtrs() || depth < kHumanDepth;
         for (std::int32_t i = 0; i < m->Rows(); ++i) {
+            if (i) put("; ");
             if (i && room == 0) {
                 put(std::string(kEllipsis) + "]");
                 return;
             }
-            if (i) put("; ");
             for (std::int32_t j = 0; j < m->Cols(); ++j) {
                 if (j) put(", ");
                 if (!open || room == 0) {
