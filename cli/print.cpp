@@ -221,6 +221,13 @@ std::string matrix_line(const Kra::MatVal& m, const HumanStyle& /*style*/) {
     return out + "]";
 }
 
+// Width of a text on a terminal: its characters, not its UTF-8 bytes (`…` is three).
+std::size_t columns(const std::string& s) {
+    return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char ch) {
+        return (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    }));
+}
+
 // A matrix as aligned columns under its shape. Complex elements line up on the sign
 // between their parts.
 std::string matrix_block(const Kra::MatVal& m, const HumanStyle& style) {
@@ -242,7 +249,7 @@ std::string matrix_block(const Kra::MatVal& m, const HumanStyle& style) {
     for (std::int32_t j = 0; j < c.cols; ++j)
         for (std::int32_t i = 0; i < c.rows; ++i) {
             const std::size_t t = static_cast<std::size_t>(j) * c.rows + i;
-            lw[j] = std::max(lw[j], left[t].size());
+            lw[j] = std::max(lw[j], columns(left[t]));
             rw[j] = std::max(rw[j], right[t].size());
         }
     for (std::int32_t i = 0; i < c.rows; ++i) {
@@ -250,7 +257,7 @@ std::string matrix_block(const Kra::MatVal& m, const HumanStyle& style) {
         for (std::int32_t j = 0; j < c.cols; ++j) {
             const std::size_t t = static_cast<std::size_t>(j) * c.rows + i;
             line += "   ";
-            line.append(lw[j] - left[t].size(), ' ');
+            line.append(lw[j] - columns(left[t]), ' ');
             line += left[t];
             line += right[t];
             if (j + 1 < c.cols) line.append(rw[j] - right[t].size(), ' ');

@@ -186,6 +186,11 @@ class NestedHuman(unittest.TestCase):
         self.assertEqual(text.decode(), "2x2 nested matrix\n"
                                         "   2x1 real matrix [1; 2]                       3\n"
                                         "                        4   1x1 nested matrix [5]\n")
+        # Columns line up on characters, `…` being one.
+        rc, text, err, _ = run(["[[[[[[[1]]]]]], 1; 2, 3]"])
+        self.assertEqual(text.decode(), "2x2 nested matrix\n"
+                         "   1x1 nested matrix [1x1 nested matrix [1x1 nested matrix [1x1 nested matrix [\u2026]]]]   1\n"
+                         "                                                                                   2   3\n")
 
     def test_size_limit(self):
         # A 100,000-element inner matrix shows its first elements and then `…`.
