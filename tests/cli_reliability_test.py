@@ -305,21 +305,27 @@ class OutOfMemory(unittest.TestCase):
             self.skipTest("no address-space limit under the sanitizers")
 
     def test_printing_more_than_memory_holds(self):
-        # An 8 MB string as a vector of 8 million numbers: evaluated within the limit;
-        # its printing may or may not be, but either way the line is answered and the
-        # batch goes on.
+        # An 8 MB string as a vector of 8 million numbers, under limits from too small
+        # to evaluate it, through enough to evaluate but not to print it (this was an
+        # abort), to enough for both: each time the line is answered with the vector
+        # or the out-of-memory error, and the batch goes on.
         line = "str2vec(\"%s\")" % ("a" * (8 * MB))
         for json_out in (True, False):
-            with self.subTest(json=json_out):
-                rc, out, err = batch([line, "sin(1)"], json_out=json_out, memory=400 * MB)
-                self.assertEqual((rc, err, len(out)), (0, "", 2))
-                if json_out:
-                    self.assertTrue(out[0] == '{"host_error": "out of memory"}' or
-                                    len(load(out[0])["mat"]["re"]) == 8 * MB)
-                    self.assertEqual(out[1], '{"num": [0.8414709848078965, 0]}')
-                else:
-                    self.assertTrue(out[0] == "error: out of memory" or out[0].startswith("8388608x1 real matrix"))
-                    self.assertEqual(out[1], "0.8414709848078965")
+            seen = set()
+            for limit in (150, 200, 250, 300, 400, 600):
+                with self.subTest(json=json_out, limit=limit):
+                    rc, out, err = batch([line, "sin(1)"], json_out=json_out, memory=limit * MB)
+                    self.assertEqual((rc, err, len(out)), (0, "", 2))
+                    if json_out:
+                        full = out[0].startswith('{"mat": {"rows": 8388608, "cols": 1, "re": [97, 97, ')
+                        self.assertTrue(full or out[0] == '{"host_error": "out of memory"}', out[0][:100])
+                        self.assertEqual(out[1], '{"num": [0.8414709848078965, 0]}')
+                    else:
+                        full = out[0].startswith("8388608x1 real matrix")
+                        self.assertTrue(full or out[0] == "error: out of memory", out[0][:100])
+                        self.assertEqual(out[1], "0.8414709848078965")
+                    seen.add(full)
+            self.assertEqual(seen, {True, False})
 
     def test_a_line_longer_than_memory(self):
         data = b"sin(1)\n" + b" " * (256 * MB) + b"sin(1)\nsin(2)\n"
