@@ -320,7 +320,9 @@ Value Evaluator::matrix(const Node& n) {
     return Value::of(Kra::MatVal(dense(re), complex ? dense(im) : nullptr, r32, c32));
 }
 
-Outcome Session::run_line(std::string_view line) {
+// One line's outcome; an allocation that fails while an error is being recorded
+// escapes to run_line.
+static Outcome answer_line(Evaluator& eval_, std::string_view line) {
     Outcome out;
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
     std::size_t first = line.find_first_not_of(" \t");
@@ -366,6 +368,17 @@ Outcome Session::run_line(std::string_view line) {
         out.message = std::string("internal error: ") + e.what();
     }
     return out;
+}
+
+Outcome Session::run_line(std::string_view line) {
+    try {
+        return answer_line(eval_, line);
+    } catch (const std::bad_alloc&) {
+        Outcome out;
+        out.kind = Outcome::Kind::HostError;
+        out.message = "out of memory";  // short enough to need no allocation
+        return out;
+    }
 }
 
 }  // namespace tovcli

@@ -5,17 +5,22 @@
 //   tov --batch          one expression per line of standard input, one result per line
 //   tov                  a REPL on a terminal, batch mode otherwise
 //   --strict             start with strict comparisons
+//   --max-line N         refuse input lines longer than N bytes (default: no limit)
 //
-// Exit status: 0, 1 when the library raised an error, 2 for a syntax or usage error.
+// Exit status: 0, 1 when the library raised an error or reading or writing failed, 2
+// for a syntax or usage error.
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <new>
 #include <string>
+#include <string_view>
 
 #include "eval.h"
 #include "print.h"
@@ -25,7 +30,9 @@ namespace {
 
 const char* const kUsage =
     "usage: tov [--json] [--strict] 'EXPR'\n"
-    "       tov [--json] [--strict] --batch     (one expression per line of standard input)\n"
+    "       tov [--json] [--strict] [--max-line N] --batch\n"
+    "                                           (one expression per line of standard input;\n"
+    "                                           lines over N bytes, e.g. 64M, are refused)\n"
     "       tov [--json] [--strict]             (REPL on a terminal, batch mode otherwise)\n";
 
 bool colour_ok(int fd) {
@@ -42,73 +49,163 @@ int exit_status(const tovcli::Outcome& o) {
     }
 }
 
-// Writes all of `out` to standard output; false when the output is gone.
-bool write_all(const std::string& out) {
+// Writes all of `out` to `fd`; false, with errno set, when the output fails.
+bool write_all(std::string_view out, int fd = STDOUT_FILENO) {
     std::size_t done = 0;
     while (done < out.size()) {
-        const ssize_t n = ::write(STDOUT_FILENO, out.data() + done, out.size() - done);
+        const ssize_t n = ::write(fd, out.data() + done, out.size() - done);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = EIO;
         if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
     }
     return true;
 }
 
+// A failed read or write ends the program with status 1 and says so on standard error.
+int io_failure(const char* what) {
+    std::fprintf(stderr, "tov: cannot %s: %s\n", what, std::strerror(errno));
+    return 1;
+}
+
 // One result line per input line. Input is read in large blocks and the answers to
 // every complete line of a block go out in one write before the next read, so a
 // long batch costs no system call per line, while a driver that feeds one line at a
-// time still gets each answer before the program waits for more input.
-int batch(tovcli::Session& session, bool json) {
+// time still gets each answer before the program waits for more input. Each byte is
+// searched for the line feed once, so a line costs time linear in its length however
+// many blocks it spans. A line longer than `max_line` bytes (0: no limit), or too long
+// for the memory there is, is answered with an error and its bytes are dropped as they
+// come, and the batch goes on with the next line.
+int batch(tovcli::Session& session, bool json, std::size_t max_line) {
     tovcli::HumanStyle style;
     style.multiline = false;
-    std::string in, out, line;
-    std::size_t start = 0;  // first unread byte of `in`
-    char block[1 << 16];
-    auto answer = [&](const std::string& text) {
-        const tovcli::Outcome o = session.run_line(text);
-        out += json ? tovcli::to_json(o) : tovcli::to_human(o, style);
+    constexpr std::size_t kFlush = 1 << 16;
+    std::string in, out;           // the start of a line that spans blocks; answers not yet written
+    const char* refused = nullptr;  // why the line being read is refused; its bytes are dropped
+    std::string too_long;
+    if (max_line) too_long = "line longer than " + std::to_string(max_line) + " bytes (--max-line)";
+    char block[kFlush];
+    auto put = [&](const std::string& shown) {
+        if (!out.empty() && out.size() + shown.size() >= kFlush) {
+            if (!write_all(out)) return false;
+            out.clear();
+        }
+        if (shown.size() >= kFlush) return write_all(shown) && write_all("\n");
+        out += shown;
         out += '\n';
+        return true;
+    };
+    auto error = [&](const std::string& message) {
+        tovcli::Outcome o;
+        o.kind = tovcli::Outcome::Kind::HostError;
+        o.message = message;
+        return put(json ? tovcli::to_json(o) : tovcli::to_human(o, style));
+    };
+    auto answer = [&](std::string_view text) {
+        try {
+            const tovcli::Outcome o = session.run_line(text);
+            return put(json ? tovcli::to_json(o) : tovcli::to_human(o, style));
+        } catch (const std::bad_alloc&) {
+            return error("out of memory");
+        }
+    };
+    auto drop = [&](const char* why) {
+        refused = why;
+        std::string().swap(in);
     };
     for (;;) {
         const ssize_t n = ::read(STDIN_FILENO, block, sizeof block);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        in.append(block, static_cast<std::size_t>(n));
-        for (std::size_t nl; (nl = in.find('\n', start)) != std::string::npos; start = nl + 1) {
-            line.assign(in, start, nl - start);
-            answer(line);
-            if (out.size() >= (1u << 16)) {
-                if (!write_all(out)) return 1;
-                out.clear();
-            }
+        if (n < 0) {
+            const int e = errno;
+            if (!write_all(out)) return io_failure("write the output");
+            errno = e;
+            return io_failure("read the input");  // a line cut short by the failure is not answered
         }
-        in.erase(0, start);
-        start = 0;
-        if (!write_all(out)) return 1;
+        if (n == 0) break;
+        const char* p = block;
+        std::size_t left = static_cast<std::size_t>(n);
+        while (left > 0) {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', left));
+            const std::size_t take = nl ? static_cast<std::size_t>(nl - p) : left;
+            if (!refused) {
+                if (max_line && in.size() + take > max_line) {
+                    drop(too_long.c_str());
+                } else if (nl && in.empty()) {
+                    if (!answer(std::string_view(p, take))) return io_failure("write the output");
+                } else {
+                    try {
+                        in.append(p, take);
+                    } catch (const std::bad_alloc&) {
+                        drop("out of memory");
+                    }
+                }
+            }
+            if (!nl) break;
+            p = nl + 1;
+            left -= take + 1;
+            bool ok = true;
+            if (refused) ok = error(refused);
+            else if (!in.empty()) ok = answer(in);
+            if (!ok) return io_failure("write the output");
+            refused = nullptr;
+            if (in.capacity() > kFlush) std::string().swap(in);
+            else in.clear();
+        }
+        if (!write_all(out)) return io_failure("write the output");
         out.clear();
     }
-    if (!in.empty()) answer(in);  // a last line without its line feed
-    return write_all(out) ? 0 : 1;
+    // A last line without its line feed.
+    bool ok = true;
+    if (refused) ok = error(refused);
+    else if (!in.empty()) ok = answer(in);
+    if (!ok || !write_all(out)) return io_failure("write the output");
+    return 0;
 }
 
 int one_shot(tovcli::Session& session, const std::string& expr, bool json) {
     const tovcli::Outcome o = session.run_line(expr);
+    int fd = STDOUT_FILENO;
+    std::string text;
     if (json) {
-        std::printf("%s\n", tovcli::to_json(o).c_str());
+        text = tovcli::to_json(o);
     } else {
         const bool failed = o.kind == tovcli::Outcome::Kind::LibraryError || o.kind == tovcli::Outcome::Kind::HostError;
-        FILE* to = failed ? stderr : stdout;
+        fd = failed ? STDERR_FILENO : STDOUT_FILENO;
         tovcli::HumanStyle style;
-        style.colour = colour_ok(fileno(to));
-        std::fprintf(to, "%s\n", tovcli::to_human(o, style).c_str());
+        style.colour = colour_ok(fd);
+        text = tovcli::to_human(o, style);
     }
+    if (!write_all(text, fd) || !write_all("\n", fd)) return io_failure("write the output");
     return exit_status(o);
+}
+
+// A size in bytes: digits with an optional k, M or G (powers of 1024); at least 1.
+bool parse_size(const std::string& text, std::size_t& size) {
+    std::size_t value = 0, k = 0;
+    for (; k < text.size() && std::isdigit(static_cast<unsigned char>(text[k])); ++k) {
+        const std::size_t digit = static_cast<std::size_t>(text[k] - '0');
+        if (value > (SIZE_MAX - digit) / 10) return false;
+        value = value * 10 + digit;
+    }
+    if (k == 0) return false;
+    if (k < text.size()) {
+        if (k + 1 != text.size()) return false;
+        const char unit = text[k];
+        const int shift = unit == 'k' || unit == 'K' ? 10 : unit == 'M' ? 20 : unit == 'G' ? 30 : -1;
+        if (shift < 0 || value > (SIZE_MAX >> shift)) return false;
+        value <<= shift;
+    }
+    if (value == 0) return false;
+    size = value;
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     bool json = false, batch_mode = false, strict = false, have_expr = false;
+    std::size_t max_line = 0;
     std::string expr;
     bool options_done = false;
     for (int k = 1; k < argc; ++k) {
@@ -120,6 +217,13 @@ int main(int argc, char** argv) {
             else if (a == "--json") json = true;
             else if (a == "--batch") batch_mode = true;
             else if (a == "--strict") strict = true;
+            else if (a == "--max-line" || a.rfind("--max-line=", 0) == 0) {
+                const bool joined = a != "--max-line";
+                if ((!joined && k + 1 == argc) || !parse_size(joined ? a.substr(11) : argv[++k], max_line)) {
+                    std::fprintf(stderr, "tov: --max-line takes a number of bytes, such as 1000000 or 64M\n%s", kUsage);
+                    return 2;
+                }
+            }
             else if (a == "--help" || a == "-h") {
                 std::fputs(kUsage, stdout);
                 return 0;
@@ -143,6 +247,6 @@ int main(int argc, char** argv) {
     Kra::RuntimeOptions::strict_comparisons = strict;
     tovcli::Session session;
     if (have_expr) return one_shot(session, expr, json);
-    if (batch_mode || !isatty(STDIN_FILENO)) return batch(session, json);
+    if (batch_mode || !isatty(STDIN_FILENO)) return batch(session, json, max_line);
     return tovcli::repl(session, json, colour_ok(STDOUT_FILENO));
 }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <vector>
 
 namespace tovcli {
@@ -132,22 +133,99 @@ std::string shape(const Cells& c) {
 
 std::string human_value(const Kra::object& o, const HumanStyle& style);
 
+// The values inside a nested matrix are shown within limits, so that a value sharing
+// its elements (each `x = [x, x]` doubles what it holds) or nested a million deep
+// prints in time proportional to the text shown: nested matrices are opened
+// kHumanDepth levels deep, and the contents of the matrices and strings inside a
+// printed value take at most kHumanRoom characters in all. What is left out shows as
+// `…`, after the shape of its matrix.
+constexpr int kHumanDepth = 4;
+constexpr std::size_t kHumanRoom = 2000;
+const char* const kEllipsis = "\u2026";  // …
+
+std::string shape_of(const Kra::MatVal& m) {
+    return std::to_string(m.Rows()) + "x" + std::to_string(m.Cols()) +
+           (m.HasPtrs() ? " nested" : m.m_iarr() ? " complex" : " real") + " matrix";
+}
+
+// Appends the one-line form of `o`, an element inside `depth` nested matrices, and
+// takes every character it appends from `room`.
+void inner_text(std::string& out, const Kra::object& o, int depth, std::size_t& room) {
+    auto put = [&](const std::string& text) {
+        out += text;
+        room -= std::min(room, text.size());
+    };
+    if (const Kra::MatVal* m = o.as_mat()) {
+        put(shape_of(*m) + " [");
+        const bool open = !m->HasPtrs() || depth < kHumanDepth;
+        for (std::int32_t i = 0; i < m->Rows(); ++i) {
+            if (i) put("; ");
+            if (i && room == 0) {
+                put(std::string(kEllipsis) + "]");
+                return;
+            }
+            for (std::int32_t j = 0; j < m->Cols(); ++j) {
+                if (j) put(", ");
+                if (!open || room == 0) {
+                    put(std::string(kEllipsis) + "]");
+                    return;
+                }
+                if (m->HasPtrs()) {
+                    inner_text(out, m->nested_at(i, j), depth + 1, room);
+                } else {
+                    const std::size_t at = m->index(i, j);
+                    put(m->m_iarr() ? human_number({m->m_rarr()[at], m->m_iarr()[at]}, true)
+                                    : human_double(m->m_rarr()[at]));
+                }
+            }
+        }
+        put("]");
+        return;
+    }
+    if (const std::u16string* s = o.as_string()) {
+        if (s->size() + 2 <= room) {
+            put(quote(*s, false));
+        } else {
+            std::string text = quote(s->substr(0, room / 2), false);
+            text.insert(text.size() - 1, kEllipsis);
+            put(text);
+        }
+        return;
+    }
+    put(human_value(o, HumanStyle{}));
+}
+
+// Text of one element of a nested matrix printed whole: its scalars in full, the
+// contents of its matrices and strings within the room left.
+std::string cell_text(const Kra::object& o, std::size_t& room) {
+    if (!o.as_mat() && !o.as_string()) return human_value(o, HumanStyle{});
+    std::string out;
+    inner_text(out, o, 1, room);
+    return out;
+}
+
 // A matrix on one line: `[1, 2; 3, 4]`, its shape first.
-std::string matrix_line(const Kra::MatVal& m, const HumanStyle& style) {
+std::string matrix_line(const Kra::MatVal& m, const HumanStyle& /*style*/) {
     const Cells c = cells_of(m);
-    HumanStyle inner = style;
-    inner.multiline = false;
+    std::size_t room = kHumanRoom;
     std::string out = shape(c) + " [";
     for (std::int32_t i = 0; i < c.rows; ++i) {
         if (i) out += "; ";
         for (std::int32_t j = 0; j < c.cols; ++j) {
             if (j) out += ", ";
             const std::size_t t = static_cast<std::size_t>(j) * c.rows + i;
-            if (c.nested) out += human_value(*c.obj[t], inner);
+            if (c.nested) out += cell_text(*c.obj[t], room);
             else out += c.complex ? human_number({c.re[t], c.im[t]}, true) : human_double(c.re[t]);
         }
     }
     return out + "]";
+}
+
+// Width of a text on a terminal: its characters, not its UTF-8 bytes (`…` is three).
+std::size_t columns(const std::string& s) {
+    return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char ch) {
+        return (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    }));
 }
 
 // A matrix as aligned columns under its shape. Complex elements line up on the sign
@@ -158,11 +236,10 @@ std::string matrix_block(const Kra::MatVal& m, const HumanStyle& style) {
     if (c.rows == 0 || c.cols == 0) return out + " (empty)";
     const std::size_t n = static_cast<std::size_t>(c.rows) * static_cast<std::size_t>(c.cols);
     std::vector<std::string> left(n), right(n);
-    HumanStyle inner = style;
-    inner.multiline = false;
+    std::size_t room = kHumanRoom;
     for (std::size_t t = 0; t < n; ++t) {
         if (c.nested) {
-            left[t] = human_value(*c.obj[t], inner);
+            left[t] = cell_text(*c.obj[t], room);
         } else {
             left[t] = human_double(c.re[t]);
             if (c.complex) right[t] = std::string(sign_of_imag(c.im[t])) + human_imag(c.im[t]);
@@ -172,7 +249,7 @@ std::string matrix_block(const Kra::MatVal& m, const HumanStyle& style) {
     for (std::int32_t j = 0; j < c.cols; ++j)
         for (std::int32_t i = 0; i < c.rows; ++i) {
             const std::size_t t = static_cast<std::size_t>(j) * c.rows + i;
-            lw[j] = std::max(lw[j], left[t].size());
+            lw[j] = std::max(lw[j], columns(left[t]));
             rw[j] = std::max(rw[j], right[t].size());
         }
     for (std::int32_t i = 0; i < c.rows; ++i) {
@@ -180,7 +257,7 @@ std::string matrix_block(const Kra::MatVal& m, const HumanStyle& style) {
         for (std::int32_t j = 0; j < c.cols; ++j) {
             const std::size_t t = static_cast<std::size_t>(j) * c.rows + i;
             line += "   ";
-            line.append(lw[j] - left[t].size(), ' ');
+            line.append(lw[j] - columns(left[t]), ' ');
             line += left[t];
             line += right[t];
             if (j + 1 < c.cols) line.append(rw[j] - right[t].size(), ' ');
@@ -199,7 +276,101 @@ std::string human_value(const Kra::object& o, const HumanStyle& style) {
     return "null";
 }
 
-void json_value(std::string& out, const Kra::object& o) {
+// In JSON a nested matrix carries, after its numbers, `elems`: the full record of each
+// element, column-major. Bounded like the readable form, so that shared and deep
+// values cost what they print: nested matrices are given element by element down to
+// kJsonDepth levels, and the records of matrices and strings inside `elems` may make
+// the line at most kJsonRoom bytes (or four times the record without them, if more)
+// longer. An element left out is written as {"omitted": "depth" or "size"}, with its
+// shape if it is a matrix.
+constexpr int kJsonDepth = 8;
+constexpr std::size_t kJsonRoom = std::size_t{1} << 22;
+
+struct JsonRoom {
+    std::size_t limit;   // length of the line the records inside `elems` may reach
+    bool spent = false;  // an element was left out for size: so is every later one
+};
+
+bool json_record(std::string& out, const Kra::object& o, int level, JsonRoom* room);
+
+void json_omitted(std::string& out, const char* why, const Kra::MatVal* m) {
+    out += "{\"omitted\": \"";
+    out += why;
+    out += '"';
+    if (m) out += ", \"rows\": " + std::to_string(m->Rows()) + ", \"cols\": " + std::to_string(m->Cols());
+    out += '}';
+}
+
+// An element of `elems`, `level` records deep.
+void json_element(std::string& out, const Kra::object& o, int level, JsonRoom& room) {
+    const Kra::MatVal* m = o.as_mat();
+    const std::u16string* s = o.as_string();
+    if (!m && !s) {
+        json_record(out, o, level, &room);
+        return;
+    }
+    if (m && m->HasPtrs() && level >= kJsonDepth) return json_omitted(out, "depth", m);
+    const std::size_t begin = out.size();
+    if (!room.spent && (!s || begin + s->size() <= room.limit) && json_record(out, o, level, &room)) return;
+    out.resize(begin);
+    room.spent = true;
+    json_omitted(out, "size", m);
+}
+
+// The record of a matrix; false when it outgrew `room` (the caller takes it back).
+bool json_matrix(std::string& out, const Kra::MatVal& m, int level, JsonRoom* room) {
+    const bool nested = m.HasPtrs();
+    // Numbers of the nested elements; an element that is not a scalar reads as NaN.
+    auto number = [&](std::int32_t i, std::int32_t j, bool imag) {
+        if (nested) {
+            const Kra::NumVal* s = m.nested_at(i, j).as_num();
+            return s ? (imag ? s->Data.ip : s->Data.rp) : std::nan("");
+        }
+        const std::size_t at = m.index(i, j);
+        return imag ? m.m_iarr()[at] : m.m_rarr()[at];
+    };
+    bool complex = !nested && m.m_iarr() != nullptr;
+    if (nested)
+        for (std::int32_t j = 0; j < m.Cols() && !complex; ++j)
+            for (std::int32_t i = 0; i < m.Rows() && !complex; ++i) {
+                const Kra::NumVal* s = m.nested_at(i, j).as_num();
+                complex = !s || s->Data.ip != 0.0;
+            }
+    out += "{\"mat\": {\"rows\": " + std::to_string(m.Rows()) + ", \"cols\": " + std::to_string(m.Cols()) +
+           ", \"re\": [";
+    for (int part = 0; part < (complex ? 2 : 1); ++part) {
+        if (part) out += "], \"im\": [";
+        bool first = true;
+        for (std::int32_t j = 0; j < m.Cols(); ++j)
+            for (std::int32_t i = 0; i < m.Rows(); ++i) {
+                if (room && out.size() > room->limit) return false;
+                if (!first) out += ", ";
+                first = false;
+                json_number(out, number(i, j, part == 1));
+            }
+    }
+    out += complex ? "]" : "], \"im\": null";
+    if (!nested) {
+        out += "}}";
+        return true;
+    }
+    out += "}, \"nested\": true, \"elems\": [";
+    JsonRoom own{out.size() + std::max(kJsonRoom, 4 * out.size())};
+    JsonRoom& r = room ? *room : own;
+    bool first = true;
+    for (std::int32_t j = 0; j < m.Cols(); ++j)
+        for (std::int32_t i = 0; i < m.Rows(); ++i) {
+            if (!first) out += ", ";
+            first = false;
+            json_element(out, m.nested_at(i, j), level + 1, r);
+        }
+    out += "]}";
+    return true;
+}
+
+// The record of any value; `room` null for the value of the line itself, which is
+// always written whole.
+bool json_record(std::string& out, const Kra::object& o, int level, JsonRoom* room) {
     if (const Kra::NumVal* n = o.as_num()) {
         out += "{\"num\": [";
         json_number(out, n->Data.rp);
@@ -207,34 +378,7 @@ void json_value(std::string& out, const Kra::object& o) {
         json_number(out, n->Data.ip);
         out += "]}";
     } else if (const Kra::MatVal* m = o.as_mat()) {
-        Cells c = cells_of(*m);
-        if (c.nested) {
-            // Numbers of the nested elements; an element that is not a scalar reads as NaN.
-            for (const Kra::object* e : c.obj) {
-                const Kra::NumVal* s = e->as_num();
-                c.re.push_back(s ? s->Data.rp : std::nan(""));
-                c.im.push_back(s ? s->Data.ip : std::nan(""));
-                if (!s || s->Data.ip != 0.0) c.complex = true;
-            }
-        }
-        out += "{\"mat\": {\"rows\": " + std::to_string(c.rows) + ", \"cols\": " + std::to_string(c.cols) +
-               ", \"re\": [";
-        for (std::size_t t = 0; t < c.re.size(); ++t) {
-            if (t) out += ", ";
-            json_number(out, c.re[t]);
-        }
-        out += "], \"im\": ";
-        if (c.complex) {
-            out += "[";
-            for (std::size_t t = 0; t < c.im.size(); ++t) {
-                if (t) out += ", ";
-                json_number(out, c.im[t]);
-            }
-            out += "]";
-        } else {
-            out += "null";
-        }
-        out += c.nested ? "}, \"nested\": true}" : "}}";
+        return json_matrix(out, *m, level, room);
     } else if (const std::u16string* s = o.as_string()) {
         out += "{\"str\": " + quote(*s, true) + "}";
     } else if (const bool* b = o.as_bool()) {
@@ -244,7 +388,10 @@ void json_value(std::string& out, const Kra::object& o) {
     } else {
         out += "null";
     }
+    return true;
 }
+
+void json_value(std::string& out, const Kra::object& o) { json_record(out, o, 0, nullptr); }
 
 }  // namespace
 
@@ -260,7 +407,9 @@ std::string human_number(const Kra::num_val& z, bool always_complex) {
     return human_double(z.rp) + sign_of_imag(z.ip) + human_imag(z.ip);
 }
 
-std::string to_json(const Outcome& o) {
+namespace {
+
+std::string json_text(const Outcome& o) {
     std::string out;
     switch (o.kind) {
         case Outcome::Kind::Ok:
@@ -286,7 +435,7 @@ std::string to_json(const Outcome& o) {
     return "null";
 }
 
-std::string to_human(const Outcome& o, const HumanStyle& style) {
+std::string human_text(const Outcome& o, const HumanStyle& style) {
     auto red = [&](const std::string& s) { return style.colour ? "\x1b[31m" + s + "\x1b[0m" : s; };
     switch (o.kind) {
         case Outcome::Kind::Ok:
@@ -305,6 +454,26 @@ std::string to_human(const Outcome& o, const HumanStyle& style) {
         case Value::Tag::Object: return human_value(o.value.obj, style);
     }
     return "null";
+}
+
+}  // namespace
+
+// A value too large to print in the memory there is gives the error a failed
+// evaluation would: printing is part of answering the line.
+std::string to_json(const Outcome& o) {
+    try {
+        return json_text(o);
+    } catch (const std::bad_alloc&) {
+        return "{\"host_error\": \"out of memory\"}";
+    }
+}
+
+std::string to_human(const Outcome& o, const HumanStyle& style) {
+    try {
+        return human_text(o, style);
+    } catch (const std::bad_alloc&) {
+        return style.colour ? "\x1b[31merror: out of memory\x1b[0m" : "error: out of memory";
+    }
 }
 
 }  // namespace tovcli

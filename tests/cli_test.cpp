@@ -243,10 +243,10 @@ TEST(Values, MatricesAreDenseRealOrComplex) {
         {"complex([1, 2], [3, 4])", R"({"mat": {"rows": 1, "cols": 2, "re": [1, 2], "im": [3, 4]}})"},
         // Both read their matrices through windows.
         {"complex(window([1, 2; 3, 4], 0, 1, 2, 1), [5; 6])", R"({"mat": {"rows": 2, "cols": 1, "re": [2, 4], "im": [5, 6]}})"},
-        {"nested(window(complex([1, 2; 3, 4], [5, 6; 7, 8]), 1, 0, 1, 2))", R"({"mat": {"rows": 1, "cols": 2, "re": [3, 4], "im": [7, 8]}, "nested": true})"},
-        {"nested([1, 2; 3, 4])", R"({"mat": {"rows": 2, "cols": 2, "re": [1, 3, 2, 4], "im": null}, "nested": true})"},
-        {"nested(complex([1], [2]))", R"({"mat": {"rows": 1, "cols": 1, "re": [1], "im": [2]}, "nested": true})"},
-        {"[[1; 2], 3]", R"({"mat": {"rows": 1, "cols": 2, "re": [NaN, 3], "im": [NaN, 0]}, "nested": true})"},
+        {"nested(window(complex([1, 2; 3, 4], [5, 6; 7, 8]), 1, 0, 1, 2))", R"({"mat": {"rows": 1, "cols": 2, "re": [3, 4], "im": [7, 8]}, "nested": true, "elems": [{"num": [3, 7]}, {"num": [4, 8]}]})"},
+        {"nested([1, 2; 3, 4])", R"({"mat": {"rows": 2, "cols": 2, "re": [1, 3, 2, 4], "im": null}, "nested": true, "elems": [{"num": [1, 0]}, {"num": [3, 0]}, {"num": [2, 0]}, {"num": [4, 0]}]})"},
+        {"nested(complex([1], [2]))", R"({"mat": {"rows": 1, "cols": 1, "re": [1], "im": [2]}, "nested": true, "elems": [{"num": [1, 2]}]})"},
+        {"[[1; 2], 3]", R"({"mat": {"rows": 1, "cols": 2, "re": [NaN, 3], "im": [NaN, 0]}, "nested": true, "elems": [{"mat": {"rows": 2, "cols": 1, "re": [1, 2], "im": null}}, {"num": [3, 0]}]})"},
     };
     for (const auto& c : cases) EXPECT_EQ(json(c.line), c.json) << c.line;
 
