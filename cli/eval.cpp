@@ -12,7 +12,6 @@
 
 namespace tovcli {
 
-volatile std::sig_atomic_t interrupt_requested = 0;
 
 namespace {
 
@@ -48,13 +47,6 @@ std::int32_t need_index(const Value& v, const char* what) {
 }
 
 struct Interrupted {};
-
-void check_interrupt() {
-    if (interrupt_requested) {
-        interrupt_requested = 0;
-        throw Interrupted{};
-    }
-}
 
 bool is_matrix(const Value& v) { return v.obj.as_mat() != nullptr; }
 
@@ -151,10 +143,12 @@ std::vector<std::string> Evaluator::variable_names() const {
 // The closest known name within two edits, for "did you mean".
 std::string Evaluator::closest(const std::string& name) const {
     std::string best;
-    std::size_t best_d = name.size() <= 2 ? 1 : 2;
+    std::size_t best_d = 2;
     auto consider = [&](std::string_view cand) {
         if (cand == name) return;
         const std::size_t d = edit_distance(name, cand);
+        // At most two edits, and few for the length: 'x' is not a misspelt 'e'.
+        if (3 * d > std::max(name.size(), cand.size())) return;
         if (d <= best_d && (best.empty() || d < best_d)) {
             best = cand;
             best_d = d;
@@ -184,6 +178,10 @@ Value Evaluator::guarded(const Node& n, const std::string& name, const std::vect
         }
         throw;
     }
+}
+
+void Evaluator::check_interrupt() const {
+    if (cancel && cancel->load(std::memory_order_relaxed)) throw Interrupted{};
 }
 
 Value Evaluator::eval_item(const Item& it) {

@@ -2,11 +2,12 @@
 // after another (variables, the strict-comparisons option, commands).
 #pragma once
 
-#include <csignal>
+#include <atomic>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -54,9 +55,6 @@ struct Outcome {
     std::size_t caret = 0;   // syntax error: the column of the error within `excerpt`
 };
 
-// Set (by a signal handler) to abandon the evaluation in progress at the next point
-// where control returns to the evaluator.
-extern volatile std::sig_atomic_t interrupt_requested;
 
 class Evaluator {
 public:
@@ -68,6 +66,10 @@ public:
 
     // The fuzzer turns off `sleep`, whose pauses would be mistaken for hangs.
     bool allow_sleep = true;
+
+    // When set (by another thread), the evaluation in progress is abandoned with the
+    // error "interrupted" at the next point where control returns to the evaluator.
+    std::shared_ptr<std::atomic<bool>> cancel;
 
     // After a failed run: the built-in or operator that raised a library error below the
     // top of the expression (else empty), and advice for the error, if any.
@@ -86,6 +88,7 @@ private:
     template <class F>
     Value guarded(const Node& n, const std::string& name, const std::vector<Value>* args, F&& f);
     std::string closest(const std::string& name) const;
+    void check_interrupt() const;
     Value call(const Node& n);
     Value call_builtin(const Tov::CatalogueEntry& e, const Node& n);
     Value apply(const Tov::CatalogueEntry& e, const std::vector<Value>& a);
