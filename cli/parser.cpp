@@ -160,10 +160,17 @@ public:
     }
 
 private:
+    // Whether the point at k begins one of .* ./ .^ .'
+    bool dotted_operator(std::size_t k) const {
+        return k + 1 < s_.size() && std::string_view("*/^'").find(s_[k + 1]) != std::string_view::npos;
+    }
+
     void number(Token& t) {
         const std::size_t start = k_;
         while (k_ < s_.size() && is_digit(s_[k_])) ++k_;
-        if (k_ < s_.size() && s_[k_] == '.') {
+        // A point followed by an operator's second character belongs to the operator:
+        // `2.^x` is 2 .^ x, `1.'` is 1 .'.
+        if (k_ < s_.size() && s_[k_] == '.' && !dotted_operator(k_)) {
             ++k_;
             while (k_ < s_.size() && is_digit(s_[k_])) ++k_;
         }
@@ -185,7 +192,8 @@ private:
             t.imaginary = true;
             ++k_;
         }
-        if (k_ < s_.size() && (is_name_char(s_[k_]) || s_[k_] == '.')) throw SyntaxError("malformed number", start);
+        if (k_ < s_.size() && (is_name_char(s_[k_]) || (s_[k_] == '.' && !dotted_operator(k_))))
+            throw SyntaxError("malformed number", start);
     }
 
     // Correctly rounded decimal conversion. Out of range: overflow gives infinity,

@@ -407,7 +407,7 @@ std::string person_double(double x, bool short_format) {
         return std::string(buf, r.ptr);
     }
     if (short_format) {
-        if (a >= 1e-5 && a < 1e5) {
+        if (a > 1e-3 && a < 1e5) {
             const int mag = static_cast<int>(std::floor(std::log10(a)));
             std::snprintf(buf, sizeof buf, "%.*f", std::max(0, 4 - mag), x);
         } else {
