@@ -574,12 +574,18 @@ Outcome Session::run_line(std::string_view line) {
         out.kind = Outcome::Kind::Value;
     } catch (const SyntaxError& e) {
         out.kind = Outcome::Kind::HostError;
-        out.message = describe(e);
         // The text around the error, for a caret under it: the line it is on, at most
-        // 60 bytes either side.
+        // 60 bytes either side. In a statement of several lines the column counts from
+        // the start of the error's own line.
         const std::size_t pos = std::min(e.pos, line.size());
         std::size_t from = line.rfind('\n', pos == 0 ? 0 : pos - 1);
         from = from == std::string_view::npos || from >= pos ? 0 : from + 1;
+        if (from == 0) {
+            out.message = describe(e);
+        } else {
+            out.message = std::string(e.what()) + " at column " + std::to_string(pos - from + 1);
+            out.line = static_cast<std::size_t>(std::count(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(from), '\n'));
+        }
         std::size_t to = line.find('\n', pos);
         if (to == std::string_view::npos) to = line.size();
         if (pos - from > 60) from = pos - 60;

@@ -53,6 +53,7 @@ struct Outcome {
     std::string hint;        // a line of advice ("did you mean 'sin'?")
     std::string excerpt;     // syntax error: the line (or the part of it near the error)
     std::size_t caret = 0;   // syntax error: the column of the error within `excerpt`
+    std::size_t line = 0;    // syntax error: lines before the error's own in the statement
 };
 
 

@@ -168,7 +168,7 @@ int script(tovcli::Session& session, const std::string& path, bool json) {
         }
         if (failed(o)) {
             std::fflush(stdout);
-            std::fprintf(stderr, "%s:%zu: %s\n", path.c_str(), start,
+            std::fprintf(stderr, "%s:%zu: %s\n", path.c_str(), start + o.line,
                          tovcli::to_human(o, person_style(session, STDERR_FILENO)).c_str());
             return exit_status(o);
         }

@@ -92,7 +92,13 @@ public:
 
 private:
     void read(Token& t) {
-        t = Token();
+        t.kind = Token::Kind::End;
+        t.punct = 0;
+        t.number = 0.0;
+        t.imaginary = false;
+        t.text.clear();
+        t.name.clear();
+        t.space_before = t.space_after = t.newline_before = false;
         const std::size_t before = k_;
         for (;;) {
             while (k_ < s_.size() && is_space(s_[k_])) {

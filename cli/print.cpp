@@ -205,10 +205,11 @@ struct Split {
     std::string left, right;
 };
 
-Split split_at_point(std::string s) {
+Split split_at_point(std::string s, bool imaginary = false) {
     std::size_t at = s.find('.');
     if (at == std::string::npos) at = s.find('e');
     if (at == std::string::npos) at = s.find('*');  // inf*i, nan*i
+    if (at == std::string::npos && imaginary) at = s.size() - 1;  // before the i of 2i
     if (at == std::string::npos) at = s.size();
     return {s.substr(0, at), s.substr(at)};
 }
@@ -252,7 +253,7 @@ std::string person_block(const Kra::MatVal& m, const HumanStyle& style) {
         if (complex) {
             const double y = m.m_iarr()[at];
             c.sign = sign_of_imag(y);
-            c.im = split_at_point(human_imag(y, style));
+            c.im = split_at_point(human_imag(y, style), true);
         }
         return c;
     };

@@ -719,8 +719,8 @@ TEST(People, NumbersAndMatrices) {
          "2x2 real matrix\n    1.5000   2\n   -3        4.2500"},
         {"[1e-7; 1]", "2x1 real matrix\n   1e-07\n   1", "2x1 real matrix\n   1.0000e-07\n   1"},
         {"[1 + 2.5i, 3; -1, 0.5 - 1i]",
-         "2x2 complex matrix\n    1 +  2.5i   3   + 0i\n   -1 - 0i      0.5 - 1i",
-         "2x2 complex matrix\n    1 +  2.5000i   3       + 0i\n   -1 - 0i         0.50000 - 1i"},
+         "2x2 complex matrix\n    1 + 2.5i   3   + 0i\n   -1 - 0i     0.5 - 1i",
+         "2x2 complex matrix\n    1 + 2.5000i   3       + 0i\n   -1 - 0i        0.50000 - 1i"},
     };
     for (const auto& c : cases) {
         Session s;
