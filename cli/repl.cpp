@@ -241,6 +241,7 @@ int repl(Session& session, bool json, bool colour) {
     std::setlocale(LC_CTYPE, "");
     rl_readline_name = "tov";
     rl_attempted_completion_function = complete;
+    rl_initialize();  // before reading the history, which a later initialisation would clear
     if (const char* home = std::getenv("HOME"); home && *home) {
         history = std::string(home) + "/.tov_history";
         read_history(history.c_str());

@@ -3,11 +3,13 @@
 readable batches, and a REPL session under a pseudo-terminal.
 
 usage: cli_test.py PATH_TO_TOV"""
+import fcntl
 import json
 import os
 import pty
 import random
 import select
+import struct
 import subprocess
 import sys
 import tempfile
@@ -501,6 +503,115 @@ class Repl(unittest.TestCase):
         self.assertEqual(self.wait_exit(), 0)
         with open(os.path.join(self.home.name, ".tov_history")) as f:
             self.assertIn("abs(x)", f.read().splitlines())
+
+    def test_calculator_session(self):
+        self.expect("tov> ")
+        # A bracket left open continues on the next line.
+        self.send("m = [1, 2;")
+        self.expect("...> ")
+        self.send("3, 4]")
+        self.assertIn("2x2 real matrix\r\n   1   2\r\n   3   4\r\n", self.expect("tov> "))
+        # A trailing ';' prints nothing; ans holds the last value shown or not.
+        self.send("m .* 10;")
+        self.assertEqual(self.expect("tov> ").split(), ["m", ".*", "10;", "tov>"])
+        self.send("ans'")
+        self.assertIn("   10   30\r\n   20   40\r\n", self.expect("tov> "))
+        self.send("# only a comment")
+        self.assertEqual(self.expect("tov> ").split(), ["#", "only", "a", "comment", "tov>"])
+        # Ctrl-C on a continuation line drops the whole statement.
+        self.send("[1,")
+        self.expect("...> ")
+        self.type(b"2")
+        self.expect("2")
+        self.type(b"\x03")
+        self.expect("tov> ")
+        self.send("1 + 1")
+        self.assertIn("\r\n2\r\n", self.expect("tov> "))
+        # Help shows a direct export as it is called here; errors point and advise.
+        self.send(":help zumult")
+        self.assertIn("zumult(a, b): a * b", self.expect("tov> "))
+        self.send("sinn(1)")
+        self.assertIn("error: unknown built-in 'sinn'\r\ndid you mean 'sin'?", self.expect("tov> "))
+        self.send("1 + )")
+        self.assertIn("error: unexpected ')' at column 5\r\n  1 + )\r\n      ^", self.expect("tov> "))
+        # Formats.
+        self.send(":format short")
+        self.assertIn("\r\nformat short\r\n", self.expect("tov> "))
+        self.send("pi")
+        self.assertIn("\r\n3.1416\r\n", self.expect("tov> "))
+        self.send(":format long")
+        self.assertIn("\r\nformat long\r\n", self.expect("tov> "))
+        self.send("pi")
+        self.assertIn("\r\n3.141592653589793\r\n", self.expect("tov> "))
+        # Tab completes variables and commands too.
+        self.send("velocity = 3")
+        self.expect("tov> ")
+        self.send("veloc\t * 2")
+        self.expect("velocity * 2")
+        self.assertIn("\r\n6\r\n", self.expect("tov> "))
+        self.send(":form\t")
+        self.expect(":format")
+        self.expect("tov> ")
+        self.send("exit")
+        self.assertEqual(self.wait_exit(), 0)
+
+    def test_ctrl_c_abandons_an_evaluation_and_keeps_the_variables(self):
+        self.expect("tov> ")
+        self.send("x = 42")
+        self.expect("tov> ")
+        self.send("y = sleep(2000)")
+        # The line editor has given the terminal back: Ctrl-C is a signal now.
+        end = time.monotonic() + 60
+        while not termios.tcgetattr(self.fd)[3] & termios.ICANON:
+            self.assertLess(time.monotonic(), end)
+            time.sleep(0.01)
+        time.sleep(0.3)
+        start = time.monotonic()
+        os.write(self.fd, b"\x03")
+        self.expect("interrupted")
+        self.assertLess(time.monotonic() - start, 30)
+        self.expect("tov> ")
+        self.send("x + 1")
+        self.assertIn("\r\n43\r\n", self.expect("tov> "))
+        self.send("y")
+        self.assertIn("error: unknown name 'y'", self.expect("tov> "))
+        self.send("quit")
+        self.assertEqual(self.wait_exit(), 0)
+
+    def test_history_survives_a_killed_terminal(self):
+        self.expect("tov> ")
+        self.send("abs(-17)")
+        self.expect("17")
+        self.expect("tov> ")
+        self.stop()    # SIGKILL: no clean exit
+        with open(os.path.join(self.home.name, ".tov_history")) as f:
+            self.assertIn("abs(-17)", f.read().splitlines())
+        self.start(TERM="dumb")
+        self.expect("tov> ")
+        self.send("\x10")   # Ctrl-P: the line from the killed session
+        self.expect("abs(-17)")
+        self.assertIn("\r\n17\r\n", self.expect("tov> "))
+
+    def test_large_matrix_shows_its_corners_on_the_terminal(self):
+        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
+        self.expect("tov> ")
+        self.send("x = [" + "; ".join(", ".join(str(100 * i + j) for j in range(40)) for i in range(50)) + "];")
+        self.expect("tov> ")
+        self.send("x")
+        seen = self.expect("tov> ").split("\r\n")
+        self.assertEqual(seen[1], "50x40 real matrix, showing its corners (:format full prints every element)")
+        self.assertEqual(seen[2].split(), ["0", "1", "2", "\u2026", "37", "38", "39"])
+        self.assertEqual(seen[5].split(), ["\u2026"] * 7)
+        self.assertEqual(seen[8].split(), ["4900", "4901", "4902", "\u2026", "4937", "4938", "4939"])
+        # A matrix that fits prints whole.
+        self.send("window(x, 0, 0, 5, 12)")
+        seen = self.expect("tov> ").split("\r\n")
+        self.assertEqual(seen[1], "5x12 real matrix")
+        self.assertEqual(seen[6].split(), [str(400 + j) for j in range(12)])
+        self.send(":format full")
+        self.assertIn("\r\nformat full\r\n", self.expect("tov> "))
+        self.send("x")
+        self.assertEqual(len(self.expect("tov> ").split("\r\n")), 53)
 
     def test_colour_only_where_wanted(self):
         # TERM=dumb (setUp): plain text.
