@@ -250,6 +250,7 @@ int repl(Session& session, bool json, bool colour) {
 #endif
     std::printf("tov: evaluator of the library's built-ins. :help lists them, :quit leaves.\n");
     std::string line, text;  // `text`: a statement continued over several lines
+    bool abandoned = false;  // an interrupted evaluation may still be running
     for (;;) {
         const Read r = read_line(text.empty() ? "tov> " : "...> ", line);
         if (r == Read::End) break;
@@ -294,6 +295,7 @@ int repl(Session& session, bool json, bool colour) {
         const bool done = evaluate(session, text, o);
         text.clear();
         if (!done) {
+            abandoned = true;
             std::printf("interrupted\n");
             std::fflush(stdout);
             continue;
@@ -305,6 +307,12 @@ int repl(Session& session, bool json, bool colour) {
         std::fflush(stdout);
     }
     current = nullptr;
+    if (abandoned) {
+        // An abandoned evaluation may still be running: leave without running the
+        // static destructors it could be using (the history is already saved).
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
     return 0;
 }
 
