@@ -146,6 +146,7 @@ int script(tovcli::Session& session, const std::string& path, bool json) {
         more = static_cast<bool>(std::getline(in, line));
         if (more) {
             ++number;
+            if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);  // a byte-order mark
             if (text.empty()) {
                 if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
                 start = number;

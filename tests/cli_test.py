@@ -200,16 +200,10 @@ class Script(unittest.TestCase):
         return path
 
     def test_scripts_run_like_the_repl_and_stop_at_the_first_error(self):
-        good = ("\ufeff# a script\n"
-                "r = [1, 2;\n"
-                "     3, 4];     # continued while the bracket is open\n"
-                "r .* 10\n"
-                "\n"
-                "s = sum_of = r(1)\n")
         cases = [
             # script text, extra args, exit status, stdout, stderr (with FILE for the path)
             ("x = 2;\nx ^ 10\nans + 1\n", [], 0, "1024\n1025\n", ""),
-            ("x = [1, 2;\n 3, 4]\n", [], 0, "2x2 real matrix\n   1   2\n   3   4\n", ""),
+            ("\ufeffx = [1, 2;\n 3, 4]\n", [], 0, "2x2 real matrix\n   1   2\n   3   4\n", ""),
             ("a = [1\n2\n3]\n", [], 0, "3x1 real matrix\n   1\n   2\n   3\n", ""),
             ("1\nacos([1, 2])\n3\n", [], 1, "1\n",
              "FILE:2: error: must be vector (argument 1)\na column is needed: write [1; 2; 3] or x'\n"),
