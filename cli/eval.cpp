@@ -242,14 +242,19 @@ Value Evaluator::chain(const Node& n) {
         return op;
     }() : 0;
     if (first_op == '^' || first_op == 'p') {
-        std::vector<const Item*> items;
-        items.reserve(n.items.size());
-        n.items.for_each([&](const Item& it) { items.push_back(&it); });
-        Value acc = eval_item(*items.back());
-        for (std::size_t k = items.size() - 1; k-- > 0;) {
-            const Value base = eval_item(*items[k]);
-            const char op = items[k + 1]->op;
-            acc = guarded(n, operator_name(op), nullptr, [&] { return operate(op, base, acc); });
+        // Operands from left to right, as any expression, then the powers from the right.
+        std::vector<Value> values;
+        std::vector<char> ops;
+        values.reserve(n.items.size());
+        ops.reserve(n.items.size());
+        n.items.for_each([&](const Item& it) {
+            values.push_back(eval_item(it));
+            ops.push_back(it.op);
+        });
+        Value acc = values.back();
+        for (std::size_t k = values.size() - 1; k-- > 0;) {
+            const char op = ops[k + 1];
+            acc = guarded(n, operator_name(op), nullptr, [&] { return operate(op, values[k], acc); });
         }
         return acc;
     }

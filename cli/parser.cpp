@@ -304,8 +304,14 @@ public:
         }
         st.expr = to_node(expr());
         if (is(cur(), ';')) {
-            st.quiet = true;
+            // Only a last ';': with more after it, the ';' is what is unexpected.
+            const Token semicolon = cur();
             advance();
+            if (cur().kind != Token::Kind::End) {
+                cur_ = semicolon;
+                fail_here();
+            }
+            st.quiet = true;
         }
         if (cur().kind != Token::Kind::End) fail_here();
         return st;

@@ -208,9 +208,9 @@ TEST(Parser, MalformedLinesAreSyntaxErrors) {
         {"@", "unexpected character '@' at column 1"},
         {"x.", "unexpected character '.' at column 2"},
         {"1 2 @", "unexpected character '@' at column 5"},  // a lexical error anywhere wins
-        {"x = 1; 2", "unexpected number at column 8"},
+        {"x = 1; 2", "unexpected ';' at column 6"},  // only a last ; is a statement end
         {"x'y", "unexpected name 'y' at column 3"},
-        {"1 ;;", "unexpected ';' at column 4"},
+        {"1 ;;", "unexpected ';' at column 3"},
         {"1 \xff", "unexpected character at column 3"},
         {"\"abc", "unterminated string at column 1"},
         {"\"abc\\", "unterminated string at column 1"},
