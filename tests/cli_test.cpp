@@ -307,7 +307,7 @@ TEST(Parser, LinearInTimeAndMemoryAndRefusesEarly) {
     } catch (const tovcli::SyntaxError& e) {
         EXPECT_EQ(tovcli::describe(e), "expression nested too deeply at column 402");
     }
-    EXPECT_LT(seconds(deep), seconds(big) + 0.05);
+    EXPECT_LT(seconds(deep), t_big + 0.05);
     // A long literal with an error at its end is refused, holding no more than its tree.
     EXPECT_EQ(json(big.substr(0, big.size() - 1) + ")").substr(0, 30), R"({"host_error": "unexpected ')')");
 }
