@@ -144,8 +144,10 @@ std::vector<std::string> Evaluator::variable_names() const {
 std::string Evaluator::closest(const std::string& name) const {
     std::string best;
     std::size_t best_d = 2;
+    if (name.size() > 64) return best;  // no built-in is that long; keeps the search short
     auto consider = [&](std::string_view cand) {
-        if (cand == name) return;
+        // The distance is at least the difference in length.
+        if (cand == name || cand.size() > name.size() + best_d || name.size() > cand.size() + best_d) return;
         const std::size_t d = edit_distance(name, cand);
         // At most two edits, and few for the length: 'x' is not a misspelt 'e'.
         if (3 * d > std::max(name.size(), cand.size())) return;
