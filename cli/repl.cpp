@@ -142,7 +142,6 @@ public:
         sa.sa_handler = on_interrupt;
         sigemptyset(&sa.sa_mask);
         sigaction(SIGINT, &sa, &before_);
-        interrupted = 0;
     }
     ~CatchInterrupt() { sigaction(SIGINT, &before_, nullptr); }
 
@@ -154,7 +153,7 @@ enum class Read { Line, Interrupted, End };
 
 // One line of input, without its newline. Ctrl-C gives up the line being typed.
 Read read_line(const char* prompt, std::string& line) {
-    CatchInterrupt catcher;
+    interrupted = 0;
 #ifdef TOV_HAVE_EDITLINE
     char* got = readline(prompt);
     if (!got) {
@@ -194,7 +193,6 @@ bool evaluate(Session& session, const std::string& text, Outcome& out) {
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     job->session.evaluator().cancel = cancel;
     std::future<void> finished = job->done.get_future();
-    CatchInterrupt catcher;
     std::thread([job] {
         try {
             job->outcome = job->session.run_line(job->text);
@@ -249,6 +247,9 @@ int repl(Session& session, bool json, bool colour) {
     stifle_history(1000);
 #endif
     std::printf("tov: evaluator of the library's built-ins. :help lists them, :quit leaves.\n");
+    // For the whole session: Ctrl-C drops a line being typed or abandons an evaluation,
+    // and never ends the program, even between the two.
+    CatchInterrupt catcher;
     std::string line, text;  // `text`: a statement continued over several lines
     bool abandoned = false;  // an interrupted evaluation may still be running
     for (;;) {

@@ -791,7 +791,7 @@ TEST(People, ErrorsShowWhereAndWhy) {
     const std::string text = tovcli::to_human(s.run_line(long_line), person);
     EXPECT_EQ(text.substr(text.find('\n') + 1), "  " + std::string(57, '1') + " + )\n  " + std::string(60, ' ') + "^");
     EXPECT_EQ(tovcli::to_human(s.run_line("[1, 2\n 3, @]"), person),
-              "error: unexpected character '@' at column 11\n   3, @]\n      ^");
+              "error: unexpected character '@' at column 5\n   3, @]\n      ^");  // column within its line
     // JSON and the one-line form keep their exact messages.
     EXPECT_EQ(json("1 + acos([1, 2])"), R"({"error": "must be vector", "argument": 1})");
     EXPECT_EQ(json("sinn(1)"), R"({"host_error": "unknown built-in 'sinn'"})");
