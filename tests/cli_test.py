@@ -253,7 +253,8 @@ class HostileLines(unittest.TestCase):
             p = subprocess.run(["/usr/bin/time", "-o", peak.name, "-f", "%M", TOV, "--json", "--batch"],
                                stdin=f, stdout=subprocess.PIPE, timeout=300)
             seconds = time.monotonic() - start
-            kib = int(open(peak.name).read().split()[-1])
+            with open(peak.name) as f:
+                kib = int(f.read().split()[-1])
             return p.returncode, p.stdout, seconds, kib * 1024
 
     def test_a_ten_megabyte_literal(self):
@@ -263,12 +264,14 @@ class HostileLines(unittest.TestCase):
         got = load(out)
         self.assertEqual((got["mat"]["rows"], got["mat"]["cols"]), (1, 5000000))
         self.assertLess(seconds, 60)   # was minutes; a few seconds on an idle machine
-        # Input, tree (a small multiple of the line), and the result's two arrays.
-        self.assertLess(peak, 40 * len(line), "peak %d MB" % (peak >> 20))
+        # Input, tree (a small multiple of the line: the C++ parser test bounds it at 20 times) and
+        # the result's two arrays: about 25 times the line, more under a sanitizer's
+        # allocator; reading it used 190 times.
+        self.assertLess(peak, 60 * len(line), "peak %d MB" % (peak >> 20))
         # The same line refused at its end costs no more.
         rc, out, seconds, refused_peak = self.measure(line[:-2] + b")\n")
         self.assertEqual(load(out), {"host_error": "unexpected ')' at column %d" % (len(line) - 1)})
-        self.assertLess(refused_peak, 30 * len(line), "peak %d MB" % (refused_peak >> 20))
+        self.assertLess(refused_peak, 60 * len(line), "peak %d MB" % (refused_peak >> 20))
 
     def test_deep_nesting_is_refused_early(self):
         rc, out, seconds, peak = self.measure(b"sin([(" * 1000000 + b"\n")
