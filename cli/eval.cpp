@@ -1,12 +1,17 @@
 #include "eval.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <memory>
 #include <new>
 #include <vector>
 
+#include "tov/Elementwise.h"
+
 namespace tovcli {
+
 
 namespace {
 
@@ -41,10 +46,40 @@ std::int32_t need_index(const Value& v, const char* what) {
     return static_cast<std::int32_t>(x);
 }
 
-Kra::DoubleArray dense(const std::vector<double>& v) {
-    auto p = Kra::MatVal::allocate(v.size());
-    for (std::size_t k = 0; k < v.size(); ++k) p[k] = v[k];
-    return p;
+struct Interrupted {};
+
+bool is_matrix(const Value& v) { return v.obj.as_mat() != nullptr; }
+
+// Names the evaluator knows besides variables and built-ins.
+constexpr const char* kConstants[] = {"pi", "e", "inf", "nan", "null", "true", "false"};
+constexpr const char* kForms[] = {"complex", "nested", "window", "range"};
+
+std::size_t edit_distance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diag = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diag = up;
+        }
+    }
+    return row[b.size()];
+}
+
+const char* operator_name(char op) {
+    switch (op) {
+        case '+': return "+";
+        case '-': return "-";
+        case '*': return "*";
+        case '/': return "/";
+        case '^': return "^";
+        case 'm': return ".*";
+        case 'd': return "./";
+        default: return ".^";
+    }
 }
 
 }  // namespace
@@ -84,20 +119,83 @@ Value Evaluator::builtin(const char* name, const Kra::object& a, const Kra::obje
 }
 
 Value Evaluator::run(const Statement& st) {
+    raised_by_.clear();
+    hint_.clear();
     if (!st.assign_to.empty()) {
         const std::string& name = st.assign_to;
         if (name == "inf" || name == "nan" || name == "null" || name == "true" || name == "false")
             throw HostError("cannot assign to the constant '" + name + "'");
     }
+    root_ = st.expr.get();
     Value v = eval(*st.expr);
     if (!st.assign_to.empty()) vars_[st.assign_to] = v;
+    else vars_["ans"] = v;
     return v;
 }
 
+std::vector<std::string> Evaluator::variable_names() const {
+    std::vector<std::string> out;
+    for (const auto& [name, value] : vars_) out.push_back(name);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The closest known name within two edits, for "did you mean".
+std::string Evaluator::closest(const std::string& name) const {
+    std::string best;
+    std::size_t best_d = 2;
+    if (name.size() > 64) return best;  // no built-in is that long; keeps the search short
+    auto consider = [&](std::string_view cand) {
+        // The distance is at least the difference in length.
+        if (cand == name || cand.size() > name.size() + best_d || name.size() > cand.size() + best_d) return;
+        const std::size_t d = edit_distance(name, cand);
+        // At most two edits, and few for the length: 'x' is not a misspelt 'e'.
+        if (3 * d > std::max(name.size(), cand.size())) return;
+        if (d <= best_d && (best.empty() || d < best_d)) {
+            best = cand;
+            best_d = d;
+        }
+    };
+    for (const Tov::CatalogueEntry& e : Tov::catalogue()) consider(e.name);
+    for (const char* f : kForms) consider(f);
+    for (const char* c : kConstants) consider(c);
+    for (const auto& v : variable_names()) consider(v);
+    return best;
+}
+
+// Runs a library call for node n; a library error raised below the top of the
+// expression records which built-in or operator raised it, and a "must be vector" for
+// a row records the advice to write a column.
+template <class F>
+Value Evaluator::guarded(const Node& n, const std::string& name, const std::vector<Value>* args, F&& f) {
+    try {
+        Value v = f();
+        check_interrupt();
+        return v;
+    } catch (const Oru::Run::AppException& e) {
+        if (&n != root_) raised_by_ = name;
+        if (args && e.Message == "must be vector" && e.Argument >= 1 && e.Argument <= args->size()) {
+            const Kra::MatVal* m = (*args)[e.Argument - 1].obj.as_mat();
+            if (m && m->Rows() == 1 && m->Cols() > 1) hint_ = "a column is needed: write [1; 2; 3] or x'";
+        }
+        throw;
+    }
+}
+
+void Evaluator::check_interrupt() const {
+    if (cancel && cancel->load(std::memory_order_relaxed)) throw Interrupted{};
+}
+
+Value Evaluator::eval_item(const Item& it) {
+    if (it.node) return eval(*it.node);
+    return Value::of(Kra::NumVal(it.value.rp, it.value.ip));
+}
+
 Value Evaluator::eval(const Node& n) {
+    check_interrupt();
     switch (n.kind) {
         case Node::Kind::Number:
-            return Value::of(n.imaginary ? Kra::NumVal(0.0, n.number) : Kra::NumVal(n.number, 0.0));
+            return Value::of(Kra::NumVal(n.value.rp, n.value.ip));
         case Node::Kind::String:
             return Value::of(Kra::object::string(n.text));
         case Node::Kind::Name: {
@@ -107,34 +205,126 @@ Value Evaluator::eval(const Node& n) {
             if (n.name == "true") return Value::of(Kra::object::boolean(true));
             if (n.name == "false") return Value::of(Kra::object::boolean(false));
             auto it = vars_.find(n.name);
-            if (it == vars_.end()) throw HostError("unknown name '" + n.name + "'");
-            return it->second;
+            if (it != vars_.end()) return it->second;
+            // Constants a variable may shadow.
+            if (n.name == "pi") return Value::of(Kra::NumVal(std::numbers::pi, 0.0));
+            if (n.name == "e") return Value::of(Kra::NumVal(std::numbers::e, 0.0));
+            const std::string near = closest(n.name);
+            if (!near.empty()) hint_ = "did you mean '" + near + "'?";
+            throw HostError("unknown name '" + n.name + "'");
         }
         case Node::Kind::Call:
             return call(n);
-        case Node::Kind::Neg:
-            return builtin("neg", eval(*n.args[0]).obj);
-        case Node::Kind::Plus:
-            return eval(*n.args[0]);
-        case Node::Kind::Add:
-        case Node::Kind::Sub:
-        case Node::Kind::Mul:
-        case Node::Kind::Div:
-        case Node::Kind::Pow: {
-            const Value a = eval(*n.args[0]);
-            const Value b = eval(*n.args[1]);
-            switch (n.kind) {
-                case Node::Kind::Add: return builtin("add", a.obj, b.obj);
-                case Node::Kind::Sub: return builtin("sub", a.obj, b.obj);
-                case Node::Kind::Mul: return builtin("zumult", a.obj, b.obj);
-                case Node::Kind::Div: return builtin("zudiv", a.obj, b.obj);
-                default: return builtin("zupwr", a.obj, b.obj);
+        case Node::Kind::Neg: {
+            Value v = eval(*n.args[0]);
+            for (int k = 0; k < n.count; ++k) {
+                const Kra::object x = v.obj;
+                v = guarded(n, "-", nullptr, [&] { return builtin("neg", x); });
             }
+            return v;
         }
+        case Node::Kind::Chain:
+            return chain(n);
+        case Node::Kind::Transpose:
+            return transpose(eval(*n.args[0]), n.plain);
         case Node::Kind::Matrix:
             return matrix(n);
     }
     throw HostError("unknown expression");
+}
+
+// A flat chain: sums and products from left to right, powers from right to left.
+Value Evaluator::chain(const Node& n) {
+    const char first_op = n.items.size() > 1 ? [&] {
+        char op = 0;
+        std::size_t k = 0;
+        n.items.for_each([&](const Item& it) {
+            if (k++ == 1) op = it.op;
+        });
+        return op;
+    }() : 0;
+    if (first_op == '^' || first_op == 'p') {
+        // Operands from left to right, as any expression, then the powers from the right.
+        std::vector<Value> values;
+        std::vector<char> ops;
+        values.reserve(n.items.size());
+        ops.reserve(n.items.size());
+        n.items.for_each([&](const Item& it) {
+            values.push_back(eval_item(it));
+            ops.push_back(it.op);
+        });
+        Value acc = values.back();
+        for (std::size_t k = values.size() - 1; k-- > 0;) {
+            const char op = ops[k + 1];
+            acc = guarded(n, operator_name(op), nullptr, [&] { return operate(op, values[k], acc); });
+        }
+        return acc;
+    }
+    Value acc;
+    bool started = false;
+    n.items.for_each([&](const Item& it) {
+        if (!started) {
+            acc = eval_item(it);
+            started = true;
+            return;
+        }
+        const Value b = eval_item(it);
+        acc = guarded(n, operator_name(it.op), nullptr, [&] { return operate(it.op, acc, b); });
+    });
+    return acc;
+}
+
+// One operator. `* / ^` act element by element when one side is a scalar; between two
+// matrices only the dotted forms do (there is no matrix product).
+Value Evaluator::operate(char op, const Value& a, const Value& b) {
+    switch (op) {
+        case '+': return Value::of(Tov::Core::add(a.obj, b.obj));
+        case '-': return Value::of(Tov::Core::sub(a.obj, b.obj));
+        case '*': case '/': case '^':
+            if (is_matrix(a) && is_matrix(b)) {
+                const char* dotted = op == '*' ? ".*" : op == '/' ? "./" : ".^";
+                throw HostError(std::string(operator_name(op)) + " of two matrices: use " + dotted +
+                                " for the element-wise operation (there is no matrix product)");
+            }
+            break;
+        default:
+            break;
+    }
+    switch (op) {
+        case '*': case 'm': return Value::of(Tov::Elementwise::times(a.obj, b.obj));
+        case '/': case 'd': return Value::of(Tov::Elementwise::divide(a.obj, b.obj));
+        default: return Value::of(Tov::Elementwise::power(a.obj, b.obj));
+    }
+}
+
+// x' (conjugate transpose) and x.' (transpose). A scalar is its own transpose.
+Value Evaluator::transpose(const Value& v, bool plain) {
+    if (const Kra::NumVal* s = scalar(v)) {
+        if (plain || s->Data.ip == 0.0) return v;
+        return Value::of(Kra::NumVal(s->Data.rp, -s->Data.ip));
+    }
+    const Kra::MatVal* m = v.obj.as_mat();
+    if (!m) throw HostError("transpose needs a number or a matrix");
+    const std::int32_t rows = m->Rows(), cols = m->Cols();
+    const std::size_t count = m->size();
+    if (m->HasPtrs()) {
+        auto boxes = Kra::MatVal::allocate_nested(count);
+        for (std::int32_t j = 0; j < cols; ++j)
+            for (std::int32_t i = 0; i < rows; ++i)
+                boxes[static_cast<std::size_t>(i) * cols + j] = m->nested_at(i, j);
+        return Value::of(Kra::MatVal(std::move(boxes), cols, rows));
+    }
+    const bool cplx = m->m_iarr() != nullptr;
+    auto re = Kra::MatVal::allocate(count);
+    Kra::DoubleBuffer im = cplx ? Kra::MatVal::allocate(count) : nullptr;
+    for (std::int32_t j = 0; j < cols; ++j)
+        for (std::int32_t i = 0; i < rows; ++i) {
+            const std::size_t at = m->index(i, j);
+            const std::size_t to = static_cast<std::size_t>(i) * cols + j;
+            re[to] = m->m_rarr()[at];
+            if (cplx) im[to] = plain ? m->m_iarr()[at] : -m->m_iarr()[at];
+        }
+    return Value::of(Kra::MatVal(std::move(re), std::move(im), cols, rows));
 }
 
 Value Evaluator::call(const Node& n) {
@@ -165,7 +355,11 @@ Value Evaluator::call(const Node& n) {
         return Value::of(Kra::object::range(need_scalar(a, "range").Data.rp, need_scalar(b, "range").Data.rp));
     }
     auto it = builtins_.find(f);
-    if (it == builtins_.end()) throw HostError("unknown built-in '" + f + "'");
+    if (it == builtins_.end()) {
+        const std::string near = closest(f);
+        if (!near.empty()) hint_ = "did you mean '" + near + "'?";
+        throw HostError("unknown built-in '" + f + "'");
+    }
     const Tov::CatalogueEntry& e = *it->second;
     if (argc != static_cast<std::size_t>(e.arity()))
         throw HostError(f + " takes " + plural(static_cast<std::size_t>(e.arity()), "argument") + ", not " +
@@ -178,6 +372,11 @@ Value Evaluator::call_builtin(const Tov::CatalogueEntry& e, const Node& n) {
     std::vector<Value> a;
     a.reserve(n.args.size());
     for (const auto& arg : n.args) a.push_back(eval(*arg));
+    const std::string name = e.name;
+    return guarded(n, name, &a, [&] { return apply(e, a); });
+}
+
+Value Evaluator::apply(const Tov::CatalogueEntry& e, const std::vector<Value>& a) {
     const std::string name = e.name;
     switch (e.kind) {
         case Kind::Unary:
@@ -279,7 +478,8 @@ Value Evaluator::window(const Node& n) {
 }
 
 // [a, b; c, d]: scalars give a dense matrix, real unless some imaginary part is
-// nonzero; a matrix among the elements makes every element a nested value.
+// nonzero; a matrix among the elements makes every element a nested value. Number
+// literals go straight into the result's storage.
 Value Evaluator::matrix(const Node& n) {
     const std::size_t rows = n.row_sizes.size();
     const std::size_t cols = rows ? n.row_sizes[0] : 0;
@@ -287,47 +487,64 @@ Value Evaluator::matrix(const Node& n) {
         if (n.row_sizes[r] != cols)
             throw HostError("matrix rows differ in length (" + std::to_string(cols) + " and " +
                             std::to_string(n.row_sizes[r]) + ")");
+    // The elements that are expressions, evaluated in order.
     std::vector<Value> elems;
-    elems.reserve(n.args.size());
     bool has_matrix = false;
-    for (const auto& arg : n.args) {
-        elems.push_back(eval(*arg));
+    n.items.for_each([&](const Item& it) {
+        if (!it.node) return;
+        elems.push_back(eval(*it.node));
         const Kra::object& o = elems.back().obj;
         if (o.as_mat()) has_matrix = true;
         else if (!o.as_num()) throw HostError("matrix elements must be numbers or matrices");
-    }
+    });
     const std::size_t count = rows * cols;
     if (count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         throw HostError("matrix too large");
     const auto r32 = static_cast<std::int32_t>(rows);
     const auto c32 = static_cast<std::int32_t>(cols);
     // Elements arrive row by row; storage is column-major.
+    std::size_t i = 0, j = 0, next = 0;
+    auto each = [&](auto&& put) {
+        i = j = next = 0;
+        n.items.for_each([&](const Item& it) {
+            put(j * rows + i, it.node ? elems[next++].obj : Kra::object(), it);
+            if (++j == cols) {
+                j = 0;
+                ++i;
+            }
+        });
+    };
     if (has_matrix) {
         auto boxes = Kra::MatVal::allocate_nested(count);
-        for (std::size_t i = 0; i < rows; ++i)
-            for (std::size_t j = 0; j < cols; ++j) boxes[j * rows + i] = elems[i * cols + j].obj;
+        each([&](std::size_t at, const Kra::object& o, const Item& it) {
+            boxes[at] = it.node ? o : Kra::object(Kra::NumVal(it.value.rp, it.value.ip));
+        });
         return Value::of(Kra::MatVal(std::move(boxes), r32, c32));
     }
-    std::vector<double> re(count), im(count);
+    auto re = Kra::MatVal::allocate(count);
+    auto im = Kra::MatVal::allocate(count);
     bool complex = false;
-    for (std::size_t i = 0; i < rows; ++i)
-        for (std::size_t j = 0; j < cols; ++j) {
-            const Kra::num_val& z = elems[i * cols + j].obj.as_num()->Data;
-            re[j * rows + i] = z.rp;
-            im[j * rows + i] = z.ip;
-            if (z.ip != 0.0) complex = true;
-        }
-    return Value::of(Kra::MatVal(dense(re), complex ? dense(im) : nullptr, r32, c32));
+    each([&](std::size_t at, const Kra::object& o, const Item& it) {
+        const Kra::num_val& z = it.node ? o.as_num()->Data : it.value;
+        re[at] = z.rp;
+        im[at] = z.ip;
+        if (z.ip != 0.0) complex = true;
+    });
+    return Value::of(Kra::MatVal(std::move(re), complex ? std::move(im) : nullptr, r32, c32));
 }
 
 // One line's outcome; an allocation that fails while an error is being recorded
 // escapes to run_line.
-static Outcome answer_line(Evaluator& eval_, std::string_view line) {
+Outcome Session::answer_line(std::string_view line) {
     Outcome out;
+    if (first_line_) {
+        first_line_ = false;
+        if (line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);  // a UTF-8 byte-order mark
+    }
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
     std::size_t first = line.find_first_not_of(" \t");
     if (first != std::string_view::npos && line[first] == ':') {
-        // Commands: `:strict on` / `:strict off`.
+        // Commands: `:strict on|off`, `:format short|long|full`.
         std::string_view rest = line.substr(first + 1);
         const std::size_t end = rest.find_last_not_of(" \t");
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(0, end + 1);
@@ -336,6 +553,14 @@ static Outcome answer_line(Evaluator& eval_, std::string_view line) {
             Kra::RuntimeOptions::strict_comparisons = on;
             out.kind = Outcome::Kind::Ok;
             out.message = on ? "strict comparisons on" : "strict comparisons off";
+        } else if (rest == "format short" || rest == "format long" || rest == "format full") {
+            if (rest == "format full") full = true;
+            else {
+                short_format = rest == "format short";
+                full = false;
+            }
+            out.kind = Outcome::Kind::Ok;
+            out.message = std::string(rest);
         } else {
             out.kind = Outcome::Kind::HostError;
             std::string shown(rest.substr(0, 40));
@@ -348,18 +573,49 @@ static Outcome answer_line(Evaluator& eval_, std::string_view line) {
     try {
         if (first == std::string_view::npos) throw HostError("empty line");
         const Statement st = parse_line(line);
+        if (!st.expr) {
+            out.kind = Outcome::Kind::Ok;  // a comment alone
+            out.quiet = true;
+            return out;
+        }
+        out.quiet = st.quiet;
         out.value = eval_.run(st);
         out.kind = Outcome::Kind::Value;
     } catch (const SyntaxError& e) {
         out.kind = Outcome::Kind::HostError;
-        out.message = describe(e);
+        // The text around the error, for a caret under it: the line it is on, at most
+        // 60 bytes either side. In a statement of several lines the column counts from
+        // the start of the error's own line.
+        const std::size_t pos = std::min(e.pos, line.size());
+        std::size_t from = line.rfind('\n', pos == 0 ? 0 : pos - 1);
+        from = from == std::string_view::npos || from >= pos ? 0 : from + 1;
+        if (from == 0) {
+            out.message = describe(e);
+        } else {
+            out.message = std::string(e.what()) + " at column " + std::to_string(pos - from + 1);
+            out.line = static_cast<std::size_t>(std::count(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(from), '\n'));
+        }
+        std::size_t to = line.find('\n', pos);
+        if (to == std::string_view::npos) to = line.size();
+        if (pos - from > 60) from = pos - 60;
+        if (to - pos > 60) to = pos + 60;
+        out.excerpt = std::string(line.substr(from, to - from));
+        for (char& c : out.excerpt)
+            if (c == '\t' || c == '\r') c = ' ';
+        out.caret = pos - from;
     } catch (const HostError& e) {
         out.kind = Outcome::Kind::HostError;
         out.message = e.what();
+        out.hint = eval_.hint();
     } catch (const Oru::Run::AppException& e) {
         out.kind = Outcome::Kind::LibraryError;
         out.message = e.Message;
         out.argument = e.Argument;
+        out.raised_by = eval_.raised_by();
+        out.hint = eval_.hint();
+    } catch (const Interrupted&) {
+        out.kind = Outcome::Kind::HostError;
+        out.message = "interrupted";
     } catch (const std::bad_alloc&) {
         out.kind = Outcome::Kind::HostError;
         out.message = "out of memory";
@@ -372,7 +628,7 @@ static Outcome answer_line(Evaluator& eval_, std::string_view line) {
 
 Outcome Session::run_line(std::string_view line) {
     try {
-        return answer_line(eval_, line);
+        return answer_line(line);
     } catch (const std::bad_alloc&) {
         Outcome out;
         out.kind = Outcome::Kind::HostError;

@@ -2,13 +2,17 @@
 //
 //   tov 'EXPR'           one expression, printed for a person
 //   tov --json 'EXPR'    the same as one line of JSON
+//   tov FILE, tov -f FILE  a script: lines with variables, stopping at the first error
 //   tov --batch          one expression per line of standard input, one result per line
 //   tov                  a REPL on a terminal, batch mode otherwise
 //   --strict             start with strict comparisons
-//   --max-line N         refuse input lines longer than N bytes (default: no limit)
+//   --max-line N         refuse batch input lines longer than N bytes (default: no limit)
+//   --format short|long, --full   how numbers and large matrices print for a person
 //
 // Exit status: 0, 1 when the library raised an error or reading or writing failed, 2
 // for a syntax or usage error.
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -17,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <new>
 #include <string>
@@ -29,11 +34,13 @@
 namespace {
 
 const char* const kUsage =
-    "usage: tov [--json] [--strict] 'EXPR'\n"
-    "       tov [--json] [--strict] [--max-line N] --batch\n"
-    "                                           (one expression per line of standard input;\n"
-    "                                           lines over N bytes, e.g. 64M, are refused)\n"
-    "       tov [--json] [--strict]             (REPL on a terminal, batch mode otherwise)\n";
+    "usage: tov [OPTIONS] [--] 'EXPR'\n"
+    "       tov [OPTIONS] FILE | -f FILE    (a script: one statement per line)\n"
+    "       tov [OPTIONS] --batch           (one expression per line of standard input)\n"
+    "       tov [OPTIONS]                   (REPL on a terminal, batch mode otherwise)\n"
+    "options: --json  --strict  --format short|long  --full\n"
+    "         --max-line N  (batch: lines over N bytes, e.g. 64M, are refused)\n"
+    "  an argument starting with '-' that is no option is an expression: tov -sin(1)\n";
 
 bool colour_ok(int fd) {
     if (!isatty(fd)) return false;
@@ -163,18 +170,36 @@ int batch(tovcli::Session& session, bool json, std::size_t max_line) {
     return 0;
 }
 
+// The style for a person: the session's format, the terminal's size when there is one.
+tovcli::HumanStyle person_style(const tovcli::Session& session, int fd) {
+    tovcli::HumanStyle style;
+    style.person = true;
+    style.colour = colour_ok(fd);
+    style.short_format = session.short_format;
+    style.full = session.full;
+    winsize ws{};
+    if (isatty(fd) && ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+        style.max_rows = ws.ws_row > 8 ? ws.ws_row - 4 : 4;
+        style.width = ws.ws_col;
+    }
+    return style;
+}
+
+bool failed(const tovcli::Outcome& o) {
+    return o.kind == tovcli::Outcome::Kind::LibraryError || o.kind == tovcli::Outcome::Kind::HostError;
+}
+
 int one_shot(tovcli::Session& session, const std::string& expr, bool json) {
     const tovcli::Outcome o = session.run_line(expr);
     int fd = STDOUT_FILENO;
     std::string text;
     if (json) {
         text = tovcli::to_json(o);
+    } else if (!o.quiet || failed(o)) {
+        fd = failed(o) ? STDERR_FILENO : STDOUT_FILENO;
+        text = tovcli::to_human(o, person_style(session, fd));
     } else {
-        const bool failed = o.kind == tovcli::Outcome::Kind::LibraryError || o.kind == tovcli::Outcome::Kind::HostError;
-        fd = failed ? STDERR_FILENO : STDOUT_FILENO;
-        tovcli::HumanStyle style;
-        style.colour = colour_ok(fd);
-        text = tovcli::to_human(o, style);
+        return exit_status(o);
     }
     if (!write_all(text, fd) || !write_all("\n", fd)) return io_failure("write the output");
     return exit_status(o);
@@ -201,18 +226,83 @@ bool parse_size(const std::string& text, std::size_t& size) {
     return true;
 }
 
+// A script: statements line by line (a bracket left open continues on the next line),
+// printed as the REPL prints them; the first error ends the run with its file name and
+// line number.
+int script(tovcli::Session& session, const std::string& path, bool json) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "tov: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
+        return 2;
+    }
+    std::string line, text;
+    std::size_t number = 0, start = 0;
+    bool more = true;
+    while (more) {
+        more = static_cast<bool>(std::getline(in, line));
+        if (more) {
+            ++number;
+            if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);  // a byte-order mark
+            if (text.empty()) {
+                if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+                start = number;
+                text = line;
+            } else {
+                text += '\n';
+                text += line;
+            }
+            if (tovcli::incomplete(text)) continue;
+        }
+        if (text.empty()) break;
+        const std::string trimmed = text.substr(0, text.find_last_not_of(" \t\r") + 1);
+        if (trimmed == "quit" || trimmed == "exit") break;
+        const tovcli::Outcome o = session.run_line(text);
+        text.clear();
+        if (json) {
+            if (!o.quiet && !write_all(tovcli::to_json(o) + "\n")) return io_failure("write the output");
+            if (failed(o)) return exit_status(o);
+            continue;
+        }
+        if (failed(o)) {
+            const std::string shown = path + ":" + std::to_string(start + o.line) + ": " +
+                                      tovcli::to_human(o, person_style(session, STDERR_FILENO)) + "\n";
+            if (!write_all(shown, STDERR_FILENO)) return io_failure("write the output");
+            return exit_status(o);
+        }
+        if (!o.quiet && !write_all(tovcli::to_human(o, person_style(session, STDOUT_FILENO)) + "\n"))
+            return io_failure("write the output");
+    }
+    return 0;
+}
+
+bool is_file(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool parses(const std::string& text) {
+    try {
+        tovcli::parse_line(text);
+        return true;
+    } catch (const tovcli::SyntaxError&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool json = false, batch_mode = false, strict = false, have_expr = false;
+    bool json = false, batch_mode = false, strict = false, have_expr = false, full = false, short_format = false;
     std::size_t max_line = 0;
-    std::string expr;
+    std::string expr, file;
     bool options_done = false;
     for (int k = 1; k < argc; ++k) {
         const std::string a = argv[k];
-        // An argument such as '-1' or '-(2)' is an expression, not an option.
-        const bool option_like = a.size() >= 2 && a[0] == '-' && (a[1] == '-' || std::isalpha(static_cast<unsigned char>(a[1])));
-        if (!options_done && option_like) {
+        // Only '--word' and the few short options are options: any other argument
+        // starting with '-' ('-1', '-inf', '-sin(1)') is an expression.
+        const bool long_option = a.size() >= 3 && a[0] == '-' && a[1] == '-' && std::isalpha(static_cast<unsigned char>(a[2]));
+        const bool short_option = a == "-h" || a == "-f";
+        if (!options_done && (a == "--" || long_option || short_option)) {
             if (a == "--") options_done = true;
             else if (a == "--json") json = true;
             else if (a == "--batch") batch_mode = true;
@@ -224,7 +314,30 @@ int main(int argc, char** argv) {
                     return 2;
                 }
             }
-            else if (a == "--help" || a == "-h") {
+            else if (a == "--full") full = true;
+            else if (a == "--format" || a.rfind("--format=", 0) == 0) {
+                std::string v;
+                if (a == "--format") {
+                    if (k + 1 == argc) {
+                        std::fprintf(stderr, "tov: --format needs short or long\n%s", kUsage);
+                        return 2;
+                    }
+                    v = argv[++k];
+                } else {
+                    v = a.substr(9);
+                }
+                if (v != "short" && v != "long") {
+                    std::fprintf(stderr, "tov: --format takes short or long, not %s\n%s", v.c_str(), kUsage);
+                    return 2;
+                }
+                short_format = v == "short";
+            } else if (a == "-f") {
+                if (k + 1 == argc || !file.empty()) {
+                    std::fprintf(stderr, "tov: -f needs one FILE\n%s", kUsage);
+                    return 2;
+                }
+                file = argv[++k];
+            } else if (a == "--help" || a == "-h") {
                 std::fputs(kUsage, stdout);
                 return 0;
             } else {
@@ -233,19 +346,27 @@ int main(int argc, char** argv) {
             }
             continue;
         }
-        if (have_expr) {
+        if (have_expr || !file.empty()) {
             std::fprintf(stderr, "tov: one expression at a time (quote it)\n%s", kUsage);
             return 2;
         }
         expr = a;
         have_expr = true;
     }
-    if (have_expr && batch_mode) {
+    // A lone argument that names a file and is no expression is a script.
+    if (have_expr && file.empty() && !options_done && !parses(expr) && is_file(expr)) {
+        file = expr;
+        have_expr = false;
+    }
+    if ((have_expr || !file.empty()) && batch_mode) {
         std::fprintf(stderr, "tov: --batch reads expressions from standard input, not the command line\n%s", kUsage);
         return 2;
     }
     Kra::RuntimeOptions::strict_comparisons = strict;
     tovcli::Session session;
+    session.full = full;
+    session.short_format = short_format;
+    if (!file.empty()) return script(session, file, json);
     if (have_expr) return one_shot(session, expr, json);
     if (batch_mode || !isatty(STDIN_FILENO)) return batch(session, json, max_line);
     return tovcli::repl(session, json, colour_ok(STDOUT_FILENO));

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace tovcli {
 
@@ -63,62 +64,119 @@ bool is_name_char(char c) { return is_name_start(c) || is_digit(c); }
 struct Token {
     enum class Kind { End, Number, String, Name, Punct } kind = Kind::End;
     std::size_t pos = 0;
-    char punct = 0;             // Punct: one of + - * / ^ ( ) [ ] , ; =
+    char punct = 0;             // Punct: one of + - * / ^ ( ) [ ] , ; = ', or m d p t for .* ./ .^ .'
     double number = 0.0;
     bool imaginary = false;
     std::u16string text;
     std::string name;
     bool space_before = false;  // white space (or the start of the line) just before
     bool space_after = false;   // white space (or the end of the line) just after
+    bool newline_before = false;  // a line break (or a comment's end) since the last token
 };
 
 class Lexer {
 public:
     explicit Lexer(std::string_view s) : s_(s) {}
 
-    std::vector<Token> run() {
-        std::vector<Token> out;
-        for (;;) {
-            const std::size_t before = k_;
-            while (k_ < s_.size() && is_space(s_[k_])) ++k_;
-            Token t;
-            t.space_before = k_ > before || k_ == 0;
-            t.pos = k_;
-            if (k_ == s_.size()) {
-                t.kind = Token::Kind::End;
-                out.push_back(std::move(t));
-                return out;
-            }
-            const char c = s_[k_];
-            if (is_digit(c) || (c == '.' && k_ + 1 < s_.size() && is_digit(s_[k_ + 1]))) {
-                number(t);
-            } else if (is_name_start(c)) {
-                const std::size_t start = k_;
-                while (k_ < s_.size() && is_name_char(s_[k_])) ++k_;
-                t.kind = Token::Kind::Name;
-                t.name = std::string(s_.substr(start, k_ - start));
-            } else if (c == '"') {
-                string(t);
-            } else if (std::string_view("+-*/^()[],;=").find(c) != std::string_view::npos) {
-                t.kind = Token::Kind::Punct;
-                t.punct = c;
-                ++k_;
-            } else {
-                const auto u = static_cast<unsigned char>(c);
-                if (u >= 0x21 && u < 0x7F)
-                    throw SyntaxError(std::string("unexpected character '") + c + "'", k_);
-                throw SyntaxError("unexpected character", k_);
-            }
-            t.space_after = k_ == s_.size() || is_space(s_[k_]);
-            out.push_back(std::move(t));
+    // The next token; End at the end of the text (again and again).
+    void next(Token& t) {
+        try {
+            read(t);
+        } catch (const SyntaxError&) {
+            failed = true;
+            throw;
         }
     }
 
+    bool failed = false;  // a lexical error was raised
+
 private:
+    void read(Token& t) {
+        t.kind = Token::Kind::End;
+        t.punct = 0;
+        t.number = 0.0;
+        t.imaginary = false;
+        t.text.clear();
+        t.name.clear();
+        t.space_before = t.space_after = t.newline_before = false;
+        const std::size_t before = k_;
+        for (;;) {
+            while (k_ < s_.size() && is_space(s_[k_])) {
+                if (s_[k_] == '\n') t.newline_before = true;
+                ++k_;
+            }
+            if (k_ < s_.size() && s_[k_] == '#') {
+                const std::size_t nl = s_.find('\n', k_);
+                if (nl == std::string_view::npos) {
+                    t.space_before = true;
+                    t.pos = k_;
+                    k_ = s_.size();
+                    comment_end_ = true;
+                    return;  // End, placed where the comment starts
+                }
+                k_ = nl;
+                continue;
+            }
+            break;
+        }
+        t.space_before = k_ > before || k_ == 0;
+        t.pos = k_;
+        if (k_ == s_.size()) {
+            if (comment_end_) t.pos = end_pos_;
+            t.kind = Token::Kind::End;
+            end_pos_ = t.pos;
+            return;
+        }
+        const char c = s_[k_];
+        if (is_digit(c) || (c == '.' && k_ + 1 < s_.size() && is_digit(s_[k_ + 1]))) {
+            number(t);
+        } else if (is_name_start(c)) {
+            const std::size_t start = k_;
+            while (k_ < s_.size() && is_name_char(s_[k_])) ++k_;
+            t.kind = Token::Kind::Name;
+            t.name = std::string(s_.substr(start, k_ - start));
+        } else if (c == '"') {
+            string(t);
+        } else if (std::string_view("+-*/^()[],;='").find(c) != std::string_view::npos) {
+            t.kind = Token::Kind::Punct;
+            t.punct = c;
+            ++k_;
+        } else if (c == '.' && k_ + 1 < s_.size() && std::string_view("*/^'").find(s_[k_ + 1]) != std::string_view::npos) {
+            t.kind = Token::Kind::Punct;
+            const char d = s_[k_ + 1];
+            t.punct = d == '*' ? 'm' : d == '/' ? 'd' : d == '^' ? 'p' : 't';
+            k_ += 2;
+        } else {
+            const auto u = static_cast<unsigned char>(c);
+            if (u >= 0x21 && u < 0x7F)
+                throw SyntaxError(std::string("unexpected character '") + c + "'", k_);
+            throw SyntaxError("unexpected character", k_);
+        }
+        t.space_after = k_ == s_.size() || is_space(s_[k_]) || s_[k_] == '#';
+        if (t.kind == Token::Kind::End) end_pos_ = t.pos;
+    }
+
+public:
+    // Reads the rest of the text for its first lexical error, holding one token at a
+    // time: a malformed token anywhere in a line is reported before a grammar error.
+    void check_rest() {
+        Token t;
+        do next(t);
+        while (t.kind != Token::Kind::End);
+    }
+
+private:
+    // Whether the point at k begins one of .* ./ .^ .'
+    bool dotted_operator(std::size_t k) const {
+        return k + 1 < s_.size() && std::string_view("*/^'").find(s_[k + 1]) != std::string_view::npos;
+    }
+
     void number(Token& t) {
         const std::size_t start = k_;
         while (k_ < s_.size() && is_digit(s_[k_])) ++k_;
-        if (k_ < s_.size() && s_[k_] == '.') {
+        // A point followed by an operator's second character belongs to the operator:
+        // `2.^x` is 2 .^ x, `1.'` is 1 .'.
+        if (k_ < s_.size() && s_[k_] == '.' && !dotted_operator(k_)) {
             ++k_;
             while (k_ < s_.size() && is_digit(s_[k_])) ++k_;
         }
@@ -140,7 +198,8 @@ private:
             t.imaginary = true;
             ++k_;
         }
-        if (k_ < s_.size() && (is_name_char(s_[k_]) || s_[k_] == '.')) throw SyntaxError("malformed number", start);
+        if (k_ < s_.size() && (is_name_char(s_[k_]) || (s_[k_] == '.' && !dotted_operator(k_))))
+            throw SyntaxError("malformed number", start);
     }
 
     // Correctly rounded decimal conversion. Out of range: overflow gives infinity,
@@ -223,60 +282,127 @@ private:
 
     std::string_view s_;
     std::size_t k_ = 0;
+    bool comment_end_ = false;
+    std::size_t end_pos_ = 0;
 };
 
 class Parser {
 public:
-    explicit Parser(std::vector<Token> tokens) : t_(std::move(tokens)) {}
+    explicit Parser(std::string_view s) : lex_(s) {}
 
     Statement statement() {
         Statement st;
-        if (t_.size() >= 3 && t_[0].kind == Token::Kind::Name && is(t_[1], '=')) {
-            st.assign_to = t_[0].name;
-            k_ = 2;
+        advance();
+        if (cur_.kind == Token::Kind::End) return st;  // a comment alone
+        if (cur_.kind == Token::Kind::Name) {
+            peek();
+            if (is(next_, '=')) {
+                st.assign_to = cur_.name;
+                advance();
+                advance();
+            }
         }
-        st.expr = expr();
-        if (t_[k_].kind != Token::Kind::End) fail_here();
+        st.expr = to_node(expr());
+        if (is(cur(), ';')) {
+            // Only a last ';': with more after it, the ';' is what is unexpected.
+            const Token semicolon = cur();
+            advance();
+            if (cur().kind != Token::Kind::End) {
+                cur_ = semicolon;
+                fail_here();
+            }
+            st.quiet = true;
+        }
+        if (cur().kind != Token::Kind::End) fail_here();
         return st;
+    }
+
+    // After a grammar error: a lexical error further on takes precedence.
+    void check_rest() {
+        if (!lex_.failed) lex_.check_rest();
     }
 
 private:
     using P = std::unique_ptr<Node>;
 
     static bool is(const Token& t, char p) { return t.kind == Token::Kind::Punct && t.punct == p; }
-    const Token& cur() const { return t_[k_]; }
+    const Token& cur() const { return cur_; }
+
+    void peek() {
+        if (!have_next_) {
+            lex_.next(next_);
+            have_next_ = true;
+        }
+    }
+    void advance() {
+        if (have_next_) {
+            cur_ = std::move(next_);
+            have_next_ = false;
+        } else {
+            lex_.next(cur_);
+        }
+    }
 
     [[noreturn]] void fail_here() const {
         const Token& t = cur();
         switch (t.kind) {
-            case Token::Kind::End: throw SyntaxError("unexpected end of line", t.pos);
+            case Token::Kind::End: throw SyntaxError("unexpected end of line", t.pos, open_ > 0);
             case Token::Kind::Number: throw SyntaxError("unexpected number", t.pos);
             case Token::Kind::String: throw SyntaxError("unexpected string", t.pos);
             case Token::Kind::Name: throw SyntaxError("unexpected name '" + t.name + "'", t.pos);
-            case Token::Kind::Punct: throw SyntaxError(std::string("unexpected '") + t.punct + "'", t.pos);
+            case Token::Kind::Punct: throw SyntaxError("unexpected '" + punct_text(t.punct) + "'", t.pos);
         }
         throw SyntaxError("unexpected input", t.pos);
     }
 
+    static std::string punct_text(char p) {
+        switch (p) {
+            case 'm': return ".*";
+            case 'd': return "./";
+            case 'p': return ".^";
+            case 't': return ".'";
+            default: return std::string(1, p);
+        }
+    }
+
     void expect(char p) {
         if (!is(cur(), p)) fail_here();
-        ++k_;
+        advance();
     }
 
     static P make(Node::Kind kind, std::size_t pos) { return std::make_unique<Node>(kind, pos); }
 
+    static int depth_of(const Item& it) { return it.node ? it.node->depth : 0; }
+
+    // Keeps a node's height within bounds as children join it.
+    static void grow(Node& parent, int child_depth) {
+        parent.depth = std::max(parent.depth, child_depth + 1);
+        if (parent.depth > kMaxDepth) throw SyntaxError("expression nested too deeply", parent.pos);
+    }
+
     // Adds a child and keeps the height within bounds.
     static void adopt(Node& parent, P child) {
-        parent.depth = std::max(parent.depth, child->depth + 1);
-        if (parent.depth > kMaxDepth) throw SyntaxError("expression nested too deeply", parent.pos);
+        grow(parent, child->depth);
         parent.args.push_back(std::move(child));
     }
 
-    static P binary(Node::Kind kind, std::size_t pos, P a, P b) {
-        P n = make(kind, pos);
-        adopt(*n, std::move(a));
-        adopt(*n, std::move(b));
+    static void adopt_item(Node& parent, Item&& it) {
+        grow(parent, depth_of(it));
+        parent.items.push_back(std::move(it));
+    }
+
+    // A node for an operand: inline numbers become Number nodes.
+    static P to_node(Item&& it, std::size_t pos = 0) {
+        if (it.node) return std::move(it.node);
+        P n = make(Node::Kind::Number, pos);
+        n->value = it.value;
         return n;
+    }
+
+    static Item of(P node) {
+        Item it;
+        it.node = std::move(node);
+        return it;
     }
 
     // In a matrix row, a sign with space before and none after starts a new element.
@@ -284,28 +410,35 @@ private:
         return in_row_ && t.space_before && !t.space_after && (is(t, '+') || is(t, '-'));
     }
 
-    P expr() {
-        P a = term();
-        while ((is(cur(), '+') || is(cur(), '-')) && !starts_element(cur())) {
-            const Token& op = cur();
-            ++k_;
-            a = binary(op.punct == '+' ? Node::Kind::Add : Node::Kind::Sub, op.pos, std::move(a), term());
+    // A left-to-right chain of one precedence level, kept flat.
+    template <class IsOp, class Operand>
+    Item chain(IsOp is_op, Operand operand) {
+        Item a = (this->*operand)();
+        if (!is_op(cur())) return a;
+        P n = make(Node::Kind::Chain, cur().pos);
+        adopt_item(*n, std::move(a));
+        while (is_op(cur())) {
+            const char op = cur().punct;
+            advance();
+            Item b = (this->*operand)();
+            b.op = op;
+            adopt_item(*n, std::move(b));
         }
-        return a;
+        return of(std::move(n));
     }
 
-    P term() {
-        P a = unary();
-        while (is(cur(), '*') || is(cur(), '/')) {
-            const Token& op = cur();
-            ++k_;
-            a = binary(op.punct == '*' ? Node::Kind::Mul : Node::Kind::Div, op.pos, std::move(a), unary());
-        }
-        return a;
+    Item expr() {
+        return chain([this](const Token& t) { return (is(t, '+') || is(t, '-')) && !starts_element(t); },
+                     &Parser::term);
     }
 
-    // Guards the recursion of the prefix and power rules, whose nesting the height
-    // check only sees after the fact.
+    Item term() {
+        return chain([](const Token& t) { return is(t, '*') || is(t, '/') || is(t, 'm') || is(t, 'd'); },
+                     &Parser::unary);
+    }
+
+    // Guards the recursion of the grammar, so that a line nested too deeply is refused
+    // as soon as the parser reaches the limit.
     struct Guard {
         explicit Guard(Parser& p) : p_(p) {
             if (++p_.nesting_ > kMaxDepth) throw SyntaxError("expression nested too deeply", p_.cur().pos);
@@ -314,64 +447,109 @@ private:
         Parser& p_;
     };
 
-    P unary() {
+    // Prefix signs, counted in a loop; a negated number literal stays a number.
+    Item unary() {
         Guard g(*this);
-        if (is(cur(), '-') || is(cur(), '+')) {
-            const Token& op = cur();
-            ++k_;
-            P n = make(op.punct == '-' ? Node::Kind::Neg : Node::Kind::Plus, op.pos);
-            adopt(*n, unary());
-            return n;
+        int minus = 0;
+        bool any = false;
+        std::size_t pos = cur().pos;
+        while (is(cur(), '-') || is(cur(), '+')) {
+            if (!any) pos = cur().pos;
+            any = true;
+            if (is(cur(), '-')) {
+                if (minus == std::numeric_limits<int>::max()) throw SyntaxError("too many signs", cur().pos);
+                ++minus;
+            }
+            advance();
         }
-        return power();
+        Item x = power();
+        if (minus == 0) return x;
+        if (!x.node) {
+            // Each minus negates both parts, as the built-in neg does.
+            if (minus % 2) x.value = Kra::num_val(-x.value.rp, -x.value.ip);
+            return x;
+        }
+        P n = make(Node::Kind::Neg, pos);
+        n->count = minus;
+        adopt(*n, std::move(x.node));
+        return of(std::move(n));
     }
 
-    P power() {
-        P a = primary();
-        if (is(cur(), '^')) {
-            const std::size_t pos = cur().pos;
-            ++k_;
-            return binary(Node::Kind::Pow, pos, std::move(a), unary());
+    // A right-associative power chain, flat while each exponent is a plain operand; an
+    // exponent with a sign (`2^-x^2`) is a unary expression of its own.
+    Item power() {
+        Item a = postfix();
+        if (!is(cur(), '^') && !is(cur(), 'p')) return a;
+        P n = make(Node::Kind::Chain, cur().pos);
+        adopt_item(*n, std::move(a));
+        while (is(cur(), '^') || is(cur(), 'p')) {
+            const char op = cur().punct;
+            advance();
+            if (is(cur(), '-') || is(cur(), '+')) {
+                Item b = unary();
+                b.op = op;
+                adopt_item(*n, std::move(b));
+                break;
+            }
+            Item b = postfix();
+            b.op = op;
+            adopt_item(*n, std::move(b));
+        }
+        return of(std::move(n));
+    }
+
+    Item postfix() {
+        const std::size_t pos = cur().pos;
+        Item a = primary();
+        while (is(cur(), '\'') || is(cur(), 't')) {
+            P n = make(Node::Kind::Transpose, pos);
+            n->plain = is(cur(), 't');
+            advance();
+            adopt(*n, to_node(std::move(a), pos));
+            a = of(std::move(n));
         }
         return a;
     }
 
-    P primary() {
+    Item primary() {
         Guard g(*this);
         const Token& t = cur();
         switch (t.kind) {
             case Token::Kind::Number: {
-                P n = make(Node::Kind::Number, t.pos);
-                n->number = t.number;
-                n->imaginary = t.imaginary;
-                ++k_;
-                return n;
+                Item it;
+                it.value = t.imaginary ? Kra::num_val(0.0, t.number) : Kra::num_val(t.number, 0.0);
+                advance();
+                return it;
             }
             case Token::Kind::String: {
                 P n = make(Node::Kind::String, t.pos);
-                n->text = t.text;
-                ++k_;
-                return n;
+                n->text = std::move(cur_.text);
+                advance();
+                return of(std::move(n));
             }
             case Token::Kind::Name: {
-                ++k_;
+                const std::size_t pos = t.pos;
+                std::string name = std::move(cur_.name);
+                advance();
                 // In a matrix row `f (1)` is two elements; elsewhere it is a call.
-                if (is(cur(), '(') && !(in_row_ && cur().space_before)) return call(t);
-                P n = make(Node::Kind::Name, t.pos);
-                n->name = t.name;
-                return n;
+                if (is(cur(), '(') && !(in_row_ && cur().space_before)) return of(call(std::move(name), pos));
+                P n = make(Node::Kind::Name, pos);
+                n->name = std::move(name);
+                return of(std::move(n));
             }
             case Token::Kind::Punct:
                 if (t.punct == '(') {
-                    ++k_;
+                    advance();
                     const bool saved = in_row_;
                     in_row_ = false;
-                    P inner = expr();
+                    ++open_;
+                    Item inner = expr();
                     in_row_ = saved;
                     expect(')');
+                    --open_;
                     return inner;
                 }
-                if (t.punct == '[') return matrix();
+                if (t.punct == '[') return of(matrix());
                 break;
             case Token::Kind::End:
                 break;
@@ -379,21 +557,24 @@ private:
         fail_here();
     }
 
-    P call(const Token& name) {
-        P n = make(Node::Kind::Call, name.pos);
-        n->name = name.name;
+    P call(std::string name, std::size_t pos) {
+        P n = make(Node::Kind::Call, pos);
+        n->name = std::move(name);
         expect('(');
+        ++open_;
         const bool saved = in_row_;
         in_row_ = false;
         if (!is(cur(), ')')) {
             for (;;) {
-                adopt(*n, expr());
+                const std::size_t at = cur().pos;
+                adopt(*n, to_node(expr(), at));
                 if (is(cur(), ')')) break;
                 expect(',');
             }
         }
         in_row_ = saved;
         expect(')');
+        --open_;
         return n;
     }
 
@@ -407,46 +588,83 @@ private:
         return false;
     }
 
+    // Rows end at ';' or at a line break (a matrix typed over several lines).
     P matrix() {
         P n = make(Node::Kind::Matrix, cur().pos);
         expect('[');
+        ++open_;
         const bool saved = in_row_;
         in_row_ = true;
         if (!is(cur(), ']')) {
             for (;;) {
                 std::size_t count = 0;
+                bool row_break = false;
                 for (;;) {
-                    adopt(*n, expr());
+                    adopt_item(*n, expr());
                     ++count;
                     if (is(cur(), ',')) {
-                        ++k_;
+                        advance();
                         continue;
                     }
                     if (is(cur(), ';') || is(cur(), ']')) break;
+                    if (cur().newline_before && begins_operand(cur())) {
+                        row_break = true;
+                        break;
+                    }
                     if (cur().space_before && begins_operand(cur())) continue;
                     fail_here();
                 }
                 n->row_sizes.push_back(count);
                 if (is(cur(), ']')) break;
+                if (row_break) continue;
                 expect(';');
+                if (is(cur(), ']') && n->row_sizes.size() >= 1 && cur().newline_before) break;  // `[1, 2;\n]`
             }
         }
         in_row_ = saved;
         expect(']');
+        --open_;
         return n;
     }
 
-    std::vector<Token> t_;
-    std::size_t k_ = 0;
+    Lexer lex_;
+    Token cur_, next_;
+    bool have_next_ = false;
     bool in_row_ = false;
     int nesting_ = 0;
+    int open_ = 0;  // brackets and parentheses open at the current token
 };
 
 }  // namespace
 
+Item& ItemList::push_back(Item&& it) {
+    if (blocks_.empty() || used_ == capacity(blocks_.size() - 1)) {
+        blocks_.push_back(std::make_unique<Item[]>(capacity(blocks_.size())));
+        used_ = 0;
+    }
+    last_ = &blocks_.back()[used_++];
+    *last_ = std::move(it);
+    ++size_;
+    return *last_;
+}
+
 Statement parse_line(std::string_view line) {
-    Parser p(Lexer(line).run());
-    return p.statement();
+    Parser p(line);
+    try {
+        return p.statement();
+    } catch (const SyntaxError& e) {
+        if (!e.incomplete) p.check_rest();
+        throw;
+    }
+}
+
+bool incomplete(std::string_view text) {
+    try {
+        parse_line(text);
+    } catch (const SyntaxError& e) {
+        return e.incomplete;
+    }
+    return false;
 }
 
 }  // namespace tovcli

@@ -90,11 +90,18 @@ std::string human_double(double x) {
     return shortest(x);
 }
 
-// Imaginary part without its sign: `2i`, `0i`; non-finite ones as `inf*i`, `nan*i`.
-std::string human_imag(double y) {
-    const double m = std::fabs(y);
-    return std::isfinite(m) ? shortest(m) + "i" : human_double(m) + "*i";
+std::string human_double(double x, const HumanStyle& style) {
+    if (!style.person || !std::isfinite(x)) return human_double(x);
+    return person_double(x, style.short_format);
 }
+
+// Imaginary part without its sign: `2i`, `0i`; non-finite ones as `inf*i`, `nan*i`.
+std::string human_imag(double y, const HumanStyle& style = HumanStyle{}) {
+    const double m = std::fabs(y);
+    return std::isfinite(m) ? human_double(m, style) + "i" : human_double(m) + "*i";
+}
+
+std::string person_number(const Kra::num_val& z, bool always_complex, const HumanStyle& style);
 
 const char* sign_of_imag(double y) { return std::signbit(y) && !std::isnan(y) ? " - " : " + "; }
 
@@ -205,7 +212,7 @@ std::string cell_text(const Kra::object& o, std::size_t& room) {
 }
 
 // A matrix on one line: `[1, 2; 3, 4]`, its shape first.
-std::string matrix_line(const Kra::MatVal& m, const HumanStyle& /*style*/) {
+std::string matrix_line(const Kra::MatVal& m, const HumanStyle& style) {
     const Cells c = cells_of(m);
     std::size_t room = kHumanRoom;
     std::string out = shape(c) + " [";
@@ -215,7 +222,7 @@ std::string matrix_line(const Kra::MatVal& m, const HumanStyle& /*style*/) {
             if (j) out += ", ";
             const std::size_t t = static_cast<std::size_t>(j) * c.rows + i;
             if (c.nested) out += cell_text(*c.obj[t], room);
-            else out += c.complex ? human_number({c.re[t], c.im[t]}, true) : human_double(c.re[t]);
+            else out += c.complex ? person_number({c.re[t], c.im[t]}, true, style) : human_double(c.re[t], style);
         }
     }
     return out + "]";
@@ -228,9 +235,12 @@ std::size_t columns(const std::string& s) {
     }));
 }
 
+std::string person_block(const Kra::MatVal& m, const HumanStyle& style);
+
 // A matrix as aligned columns under its shape. Complex elements line up on the sign
 // between their parts.
 std::string matrix_block(const Kra::MatVal& m, const HumanStyle& style) {
+    if (style.person) return person_block(m, style);
     const Cells c = cells_of(m);
     std::string out = style.colour ? "\x1b[2m" + shape(c) + "\x1b[0m" : shape(c);
     if (c.rows == 0 || c.cols == 0) return out + " (empty)";
@@ -267,8 +277,142 @@ std::string matrix_block(const Kra::MatVal& m, const HumanStyle& style) {
     return out;
 }
 
+// A number split at its decimal point (or where the point would be), for alignment.
+struct Split {
+    std::string left, right;
+};
+
+Split split_at_point(std::string s, bool imaginary = false) {
+    std::size_t at = s.find('.');
+    if (at == std::string::npos) at = s.find('e');
+    if (at == std::string::npos) at = s.find('*');  // inf*i, nan*i
+    if (at == std::string::npos && imaginary) at = s.size() - 1;  // before the i of 2i
+    if (at == std::string::npos) at = s.size();
+    return {s.substr(0, at), s.substr(at)};
+}
+
+// The rows or columns shown of n: all, or the first and last three with a gap (-1).
+std::vector<std::int64_t> shown(std::int32_t n, bool corners) {
+    std::vector<std::int64_t> out;
+    if (!corners) {
+        for (std::int32_t k = 0; k < n; ++k) out.push_back(k);
+        return out;
+    }
+    for (std::int32_t k = 0; k < 3; ++k) out.push_back(k);
+    out.push_back(-1);
+    for (std::int32_t k = n - 3; k < n; ++k) out.push_back(k);
+    return out;
+}
+
+// A matrix for a person: columns aligned on the decimal point (complex elements on the
+// points of both parts), and a matrix larger than the screen by its corners.
+std::string person_block(const Kra::MatVal& m, const HumanStyle& style) {
+    const std::int32_t rows = m.Rows(), cols = m.Cols();
+    const bool nested = m.HasPtrs();
+    const bool complex = !nested && m.m_iarr() != nullptr;
+    const std::string kind = nested ? " nested" : complex ? " complex" : " real";
+    std::string head = std::to_string(rows) + "x" + std::to_string(cols) + kind + " matrix";
+    if (rows == 0 || cols == 0) return (style.colour ? "\x1b[2m" + head + "\x1b[0m" : head) + " (empty)";
+    std::size_t room = kHumanRoom;  // for the contents of nested matrices and strings
+    struct Cell {
+        Split re, im;
+        const char* sign = "";
+    };
+    auto cell = [&](std::int32_t i, std::int32_t j) {
+        Cell c;
+        if (nested) {
+            c.re.left = cell_text(m.nested_at(i, j), room);
+            return c;
+        }
+        const std::size_t at = m.index(i, j);
+        c.re = split_at_point(human_double(m.m_rarr()[at], style));
+        if (complex) {
+            const double y = m.m_iarr()[at];
+            c.sign = sign_of_imag(y);
+            c.im = split_at_point(human_imag(y, style), true);
+        }
+        return c;
+    };
+    const bool tall = !style.full && rows > style.max_rows && rows > 7;
+    const std::vector<std::int64_t> rs = shown(rows, tall);
+    // Columns: by count off a terminal; on one, by whether every column fits its width.
+    bool wide = !style.full && cols > 7 && (style.width <= 0 ? cols > style.max_cols : cols > style.width / 2);
+    std::vector<std::int64_t> cs = shown(cols, wide);
+    std::vector<std::vector<Cell>> grid;
+    auto fill = [&] {
+        grid.assign(rs.size(), std::vector<Cell>(cs.size()));
+        for (std::size_t a = 0; a < rs.size(); ++a)
+            for (std::size_t b = 0; b < cs.size(); ++b)
+                if (rs[a] >= 0 && cs[b] >= 0)
+                    grid[a][b] = cell(static_cast<std::int32_t>(rs[a]), static_cast<std::int32_t>(cs[b]));
+    };
+    fill();
+    std::vector<std::size_t> lw, rw, slw, srw;
+    auto measure = [&] {
+        lw.assign(cs.size(), 0);
+        rw = slw = srw = lw;
+        for (std::size_t b = 0; b < cs.size(); ++b)
+            for (std::size_t a = 0; a < rs.size(); ++a) {
+                const Cell& c = grid[a][b];
+                lw[b] = std::max(lw[b], columns(c.re.left));
+                rw[b] = std::max(rw[b], columns(c.re.right));
+                slw[b] = std::max(slw[b], columns(c.im.left));
+                srw[b] = std::max(srw[b], columns(c.im.right));
+            }
+    };
+    measure();
+    if (!style.full && !wide && style.width > 0 && cols > 7) {
+        std::size_t total = 0;
+        for (std::size_t b = 0; b < cs.size(); ++b) total += 3 + lw[b] + rw[b] + (complex ? 3 + slw[b] + srw[b] : 0);
+        if (total > static_cast<std::size_t>(style.width)) {
+            wide = true;
+            cs = shown(cols, true);
+            fill();
+            measure();
+        }
+    }
+    if (tall || wide) head += ", showing its corners (:format full prints every element)";
+    std::string out = style.colour ? "\x1b[2m" + head + "\x1b[0m" : head;
+    const std::string dots = "\xE2\x80\xA6";  // an ellipsis, one column wide
+    for (std::size_t a = 0; a < rs.size(); ++a) {
+        std::string line = "\n";
+        for (std::size_t b = 0; b < cs.size(); ++b) {
+            line += "   ";
+            const std::size_t cw = lw[b] + rw[b] + (complex ? 3 + slw[b] + srw[b] : 0);
+            if (cs[b] < 0) {
+                line += dots;
+                continue;
+            }
+            if (rs[a] < 0) {
+                const std::size_t pad = lw[b] > 0 ? lw[b] - 1 : 0;
+                line.append(pad, ' ');
+                line += dots;
+                line.append(cw > pad + 1 ? cw - pad - 1 : 0, ' ');
+                continue;
+            }
+            const Cell& c = grid[a][b];
+            line.append(lw[b] - columns(c.re.left), ' ');
+            line += c.re.left;
+            line += c.re.right;
+            if (complex) {
+                line.append(rw[b] - columns(c.re.right), ' ');
+                line += c.sign;
+                line.append(slw[b] - columns(c.im.left), ' ');
+                line += c.im.left;
+                line += c.im.right;
+                if (b + 1 < cs.size()) line.append(srw[b] - columns(c.im.right), ' ');
+            } else if (b + 1 < cs.size()) {
+                line.append(rw[b] - columns(c.re.right), ' ');
+            }
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        out += line;
+    }
+    return out;
+}
+
 std::string human_value(const Kra::object& o, const HumanStyle& style) {
-    if (const Kra::NumVal* n = o.as_num()) return human_number(n->Data);
+    if (const Kra::NumVal* n = o.as_num()) return person_number(n->Data, false, style);
     if (const Kra::MatVal* m = o.as_mat()) return style.multiline ? matrix_block(*m, style) : matrix_line(*m, style);
     if (const std::u16string* s = o.as_string()) return quote(*s, false);
     if (const bool* b = o.as_bool()) return *b ? "true" : "false";
@@ -401,6 +545,36 @@ std::string shortest(double x) {
     return std::string(buf, r.ptr);
 }
 
+std::string person_double(double x, bool short_format) {
+    if (!std::isfinite(x)) return human_double(x);
+    const double a = std::fabs(x);
+    char buf[400];
+    if (std::floor(x) == x && a < 1e15) {
+        const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
+        return std::string(buf, r.ptr);
+    }
+    if (short_format) {
+        if (a > 1e-3 && a < 1e5) {
+            const int mag = static_cast<int>(std::floor(std::log10(a)));
+            std::snprintf(buf, sizeof buf, "%.*f", std::max(0, 4 - mag), x);
+        } else {
+            std::snprintf(buf, sizeof buf, "%.4e", x);
+        }
+        return buf;
+    }
+    const auto r = std::to_chars(buf, buf + sizeof buf, x,
+                                 a >= 1e-5 && a < 1e15 ? std::chars_format::fixed : std::chars_format::scientific);
+    return std::string(buf, r.ptr);
+}
+
+namespace {
+std::string person_number(const Kra::num_val& z, bool always_complex, const HumanStyle& style) {
+    if (!style.person) return human_number(z, always_complex);
+    if (!always_complex && z.ip == 0.0) return human_double(z.rp, style);
+    return human_double(z.rp, style) + sign_of_imag(z.ip) + human_imag(z.ip, style);
+}
+}  // namespace
+
 std::string human_number(const Kra::num_val& z, bool always_complex) {
     // A scalar with a zero imaginary part (of either sign, as -1 = neg(1) has) reads as real.
     if (!always_complex && z.ip == 0.0) return human_double(z.rp);
@@ -440,17 +614,27 @@ std::string human_text(const Outcome& o, const HumanStyle& style) {
     switch (o.kind) {
         case Outcome::Kind::Ok:
             return o.message;
-        case Outcome::Kind::LibraryError:
-            if (o.argument == Oru::Run::AppException::NoArgument) return red("error: " + o.message);
-            return red("error: " + o.message + " (argument " + std::to_string(o.argument) + ")");
-        case Outcome::Kind::HostError:
-            return red("error: " + o.message);
+        case Outcome::Kind::LibraryError: {
+            const std::string by = style.person && !o.raised_by.empty() ? o.raised_by + ": " : "";
+            std::string text = o.argument == Oru::Run::AppException::NoArgument
+                                   ? red("error: " + by + o.message)
+                                   : red("error: " + by + o.message + " (argument " + std::to_string(o.argument) + ")");
+            if (style.person && !o.hint.empty()) text += "\n" + o.hint;
+            return text;
+        }
+        case Outcome::Kind::HostError: {
+            std::string text = red("error: " + o.message);
+            if (!style.person) return text;
+            if (!o.excerpt.empty()) text += "\n  " + o.excerpt + "\n  " + std::string(o.caret, ' ') + "^";
+            if (!o.hint.empty()) text += "\n" + o.hint;
+            return text;
+        }
         case Outcome::Kind::Value:
             break;
     }
     switch (o.value.tag) {
         case Value::Tag::Int: return std::to_string(o.value.integer);
-        case Value::Tag::Double: return human_double(o.value.real);
+        case Value::Tag::Double: return human_double(o.value.real, style);
         case Value::Tag::Object: return human_value(o.value.obj, style);
     }
     return "null";

@@ -1,13 +1,20 @@
 #include "repl.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <clocale>
 #include <csignal>
+#include <future>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "print.h"
 #include "tov/catalogue.h"
@@ -34,9 +41,14 @@ constexpr Form kForms[] = {
 };
 
 const char* const kIntro =
-    "Expressions: numbers (1.5, 1e-300, 2i, inf, nan), \"text\", [1, 2; 3, 4], null, true,\n"
-    "  + - (add, sub), * / ^ (scalars), NAME(args), x = expr.\n"
-    "Commands: :help [NAME], :strict on|off, :quit\n";
+    "Expressions: numbers (1.5, 1e-300, 2i, inf, nan, pi, e), \"text\", [1, 2; 3, 4], null, true,\n"
+    "  + - * / ^ (element by element with a scalar), .* ./ .^ (two matrices of one shape),\n"
+    "  x' x.' (transpose), NAME(args), x = expr, ans, a trailing ; prints nothing, # comment.\n"
+    "Commands: :help [NAME], :strict on|off, :format short|long|full, :quit (or quit, exit)\n";
+
+constexpr const char* kCommands[] = {":help", ":strict", ":format", ":quit"};
+
+Session* current = nullptr;  // for completion of variable names
 
 std::string help_list() {
     std::string out = kIntro;
@@ -58,7 +70,16 @@ std::string help_list() {
 }
 
 std::string help_one(std::string_view name) {
-    if (const Tov::CatalogueEntry* e = Tov::find_builtin(name)) return e->synopsis;
+    if (const Tov::CatalogueEntry* e = Tov::find_builtin(name)) {
+        std::string text = e->synopsis;
+        // A direct export takes its operands here and gives its result record as the
+        // value: `zumult(r, a, b): r = a * b` is called as `zumult(a, b)`.
+        if (e->kind == Tov::CatalogueEntry::Kind::Export1 || e->kind == Tov::CatalogueEntry::Kind::Export2) {
+            if (const std::size_t at = text.find("(r, "); at != std::string::npos) text.erase(at + 1, 3);
+            if (const std::size_t at = text.find("): r = "); at != std::string::npos) text.erase(at + 3, 4);
+        }
+        return text;
+    }
     for (const Form& f : kForms)
         if (name == f.name) return f.synopsis;
     return "error: no built-in named '" + std::string(name) + "'";
@@ -72,19 +93,32 @@ std::string trim(std::string_view s) {
 }
 
 #ifdef TOV_HAVE_EDITLINE
-// Completion of built-in names.
+// Completion of built-in names, evaluator forms, constants, variables and commands.
 char* complete_name(const char* text, int state) {
+    static std::vector<std::string> names;
     static std::size_t next;
-    static std::size_t len;
     if (state == 0) {
+        names.clear();
         next = 0;
-        len = std::strlen(text);
+        const std::size_t len = std::strlen(text);
+        auto offer = [&](std::string_view name) {
+            if (name.substr(0, len) == text) names.emplace_back(name);
+        };
+        if (text[0] == ':') {
+            for (const char* c : kCommands) offer(c);
+        } else {
+            for (const Tov::CatalogueEntry& e : Tov::catalogue()) offer(e.name);
+            for (const Form& f : kForms) offer(f.name);
+            for (const char* c : {"pi", "e", "inf", "nan", "null", "true", "false", "ans"}) offer(c);
+            if (current)
+                for (const std::string& v : current->evaluator().variable_names()) offer(v);
+        }
     }
-    const auto all = Tov::catalogue();
-    while (next < all.size() + std::size(kForms)) {
-        const char* name = next < all.size() ? all[next].name : kForms[next - all.size()].name;
-        ++next;
-        if (std::strncmp(name, text, len) == 0) return strdup(name);
+    while (next < names.size()) {
+        const std::string& name = names[next++];
+        bool seen = false;  // a variable may share a name with a constant
+        for (std::size_t k = 0; k + 1 < next; ++k) seen = seen || names[k] == name;
+        if (!seen) return strdup(name.c_str());
     }
     return nullptr;
 }
@@ -100,45 +134,112 @@ volatile std::sig_atomic_t interrupted = 0;
 
 extern "C" void on_interrupt(int) { interrupted = 1; }
 
-// One line of input, without its newline; false at end of input. Ctrl-C drops the line
-// being typed and asks again.
-bool read_line(const char* prompt, std::string& line) {
-#ifdef TOV_HAVE_EDITLINE
-    // While a line is being typed; during an evaluation Ctrl-C still ends the program.
-    struct sigaction sa {}, before {};
-    sa.sa_handler = on_interrupt;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, &before);  // no SA_RESTART: the read returns and readline gives up the line
-    char* got = nullptr;
-    for (;;) {
-        interrupted = 0;
-        got = readline(prompt);
-        if (got || !interrupted) break;
-        std::fputs("\n", stdout);
+// Ctrl-C sets `interrupted` while installed (no SA_RESTART: a read in progress returns).
+class CatchInterrupt {
+public:
+    CatchInterrupt() {
+        struct sigaction sa {};
+        sa.sa_handler = on_interrupt;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGINT, &sa, &before_);
     }
-    sigaction(SIGINT, &before, nullptr);
-    if (!got) return false;
+    ~CatchInterrupt() { sigaction(SIGINT, &before_, nullptr); }
+
+private:
+    struct sigaction before_ {};
+};
+
+enum class Read { Line, Interrupted, End };
+
+// One line of input, without its newline. Ctrl-C gives up the line being typed.
+Read read_line(const char* prompt, std::string& line) {
+    interrupted = 0;
+#ifdef TOV_HAVE_EDITLINE
+    char* got = readline(prompt);
+    if (!got) {
+        if (interrupted) {
+            std::fputs("\n", stdout);
+            return Read::Interrupted;
+        }
+        return Read::End;
+    }
     line = got;
-    if (line.find_first_not_of(" \t") != std::string::npos) add_history(got);
     std::free(got);
-    return true;
+    return Read::Line;
 #else
     std::fputs(prompt, stdout);
     std::fflush(stdout);
-    return static_cast<bool>(std::getline(std::cin, line));
+    if (std::getline(std::cin, line)) return Read::Line;
+    if (interrupted) {
+        std::cin.clear();
+        std::fputs("\n", stdout);
+        return Read::Interrupted;
+    }
+    return Read::End;
 #endif
+}
+
+// Evaluates one statement on a worker thread, on a copy of the session, so that Ctrl-C
+// can abandon it at once: the session keeps every variable it had, and the worker, told
+// to stop, ends at the next point where control returns to the evaluator.
+bool evaluate(Session& session, const std::string& text, Outcome& out) {
+    struct Job {
+        Session session;
+        std::string text;
+        Outcome outcome;
+        std::promise<void> done;
+    };
+    auto job = std::make_shared<Job>(Job{session, text, {}, {}});
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    job->session.evaluator().cancel = cancel;
+    std::future<void> finished = job->done.get_future();
+    std::thread([job] {
+        try {
+            job->outcome = job->session.run_line(job->text);
+        } catch (...) {
+            job->outcome.kind = Outcome::Kind::HostError;
+            job->outcome.message = "out of memory";
+        }
+        job->done.set_value();
+    }).detach();
+    while (finished.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+        if (interrupted) {
+            cancel->store(true);
+            return false;
+        }
+    }
+    job->session.evaluator().cancel = nullptr;
+    session = std::move(job->session);
+    out = std::move(job->outcome);
+    return true;
+}
+
+HumanStyle person_style(const Session& session, bool colour) {
+    HumanStyle style;
+    style.person = true;
+    style.colour = colour;
+    style.short_format = session.short_format;
+    style.full = session.full;
+    winsize ws{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+        style.max_rows = ws.ws_row > 8 ? ws.ws_row - 4 : 4;
+        style.width = ws.ws_col;
+    }
+    return style;
 }
 
 }  // namespace
 
 int repl(Session& session, bool json, bool colour) {
     std::string history;
+    current = &session;
 #ifdef TOV_HAVE_EDITLINE
     // Line editing of non-ASCII text needs the terminal's character set. Only the
     // character classes change: numbers never depend on the locale here.
     std::setlocale(LC_CTYPE, "");
     rl_readline_name = "tov";
     rl_attempted_completion_function = complete;
+    rl_initialize();  // before reading the history, which a later initialisation would clear
     if (const char* home = std::getenv("HOME"); home && *home) {
         history = std::string(home) + "/.tov_history";
         read_history(history.c_str());
@@ -146,33 +247,73 @@ int repl(Session& session, bool json, bool colour) {
     stifle_history(1000);
 #endif
     std::printf("tov: evaluator of the library's built-ins. :help lists them, :quit leaves.\n");
-    HumanStyle style;
-    style.colour = colour;
-    std::string line;
-    while (read_line("tov> ", line)) {
-        const std::string cmd = trim(line);
-        if (cmd.empty()) continue;
-        if (cmd == ":quit" || cmd == ":q" || cmd == ":exit") break;
-        if (cmd == ":help") {
-            std::printf("%s\n", help_list().c_str());
+    // For the whole session: Ctrl-C drops a line being typed or abandons an evaluation,
+    // and never ends the program, even between the two.
+    CatchInterrupt catcher;
+    std::string line, text;  // `text`: a statement continued over several lines
+    bool abandoned = false;  // an interrupted evaluation may still be running
+    for (;;) {
+        const Read r = read_line(text.empty() ? "tov> " : "...> ", line);
+        if (r == Read::End) break;
+        if (r == Read::Interrupted) {
+            text.clear();
             continue;
         }
-        if (cmd.rfind(":help ", 0) == 0) {
-            std::printf("%s\n", help_one(trim(std::string_view(cmd).substr(6))).c_str());
+#ifdef TOV_HAVE_EDITLINE
+        // Saved after every line, so that a terminal closed at any moment loses nothing.
+        if (line.find_first_not_of(" \t") != std::string::npos) {
+            add_history(line.c_str());
+            if (!history.empty()) write_history(history.c_str());
+        }
+#endif
+        if (text.empty()) {
+            const std::string cmd = trim(line);
+            if (cmd.empty()) continue;
+            if (cmd == ":quit" || cmd == ":q" || cmd == ":exit" || cmd == "quit" || cmd == "exit") break;
+            if (cmd == ":help") {
+                std::printf("%s\n", help_list().c_str());
+                continue;
+            }
+            if (cmd.rfind(":help ", 0) == 0) {
+                std::printf("%s\n", help_one(trim(std::string_view(cmd).substr(6))).c_str());
+                continue;
+            }
+            if (cmd == ":strict") {
+                std::printf("strict comparisons %s\n", Kra::RuntimeOptions::strict() ? "on" : "off");
+                continue;
+            }
+            if (cmd == ":format") {
+                std::printf("format %s%s\n", session.short_format ? "short" : "long", session.full ? ", full" : "");
+                continue;
+            }
+            text = line;
+        } else {
+            text += '\n';
+            text += line;
+        }
+        if (incomplete(text)) continue;
+        Outcome o;
+        const bool done = evaluate(session, text, o);
+        text.clear();
+        if (!done) {
+            abandoned = true;
+            std::printf("interrupted\n");
+            std::fflush(stdout);
             continue;
         }
-        if (cmd == ":strict") {
-            std::printf("strict comparisons %s\n", Kra::RuntimeOptions::strict() ? "on" : "off");
-            continue;
-        }
-        const Outcome o = session.run_line(line);
-        const std::string text = json ? to_json(o) : to_human(o, style);
-        std::printf("%s\n", text.c_str());
+        const bool failed = o.kind == Outcome::Kind::LibraryError || o.kind == Outcome::Kind::HostError;
+        if (o.quiet && !failed) continue;
+        const std::string shown = json ? to_json(o) : to_human(o, person_style(session, colour));
+        std::printf("%s\n", shown.c_str());
         std::fflush(stdout);
     }
-#ifdef TOV_HAVE_EDITLINE
-    if (!history.empty()) write_history(history.c_str());
-#endif
+    current = nullptr;
+    if (abandoned) {
+        // An abandoned evaluation may still be running: leave without running the
+        // static destructors it could be using (the history is already saved).
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
     return 0;
 }
 
