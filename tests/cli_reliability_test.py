@@ -25,7 +25,7 @@ DEEP_RELEASE = False
 GB = 1 << 30
 MB = 1 << 20
 
-# The limits the printers promise (docs/cli_nested.md).
+# The limits the printers promise (docs/cli.md, "Nested values, long lines and failures").
 HUMAN_DEPTH = 4            # nested matrices opened in readable output
 HUMAN_ROOM = 2000          # characters of the contents inside a nested matrix
 JSON_DEPTH = 8             # levels of `elems`
