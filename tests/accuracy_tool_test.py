@@ -106,6 +106,18 @@ class Measures(unittest.TestCase):
             with self.subTest(v=v):
                 self.assertEqual(float(accuracy.ulp(accuracy.M.mpf(v))), u)
 
+    def test_reference_resolves_tiny_parts_and_exact_zeros(self):
+        # erf far out: an imaginary part of about 1e-99 beside a real part of 1, below what
+        # the first precision resolves; it must not be taken for rounding noise
+        w, _ = accuracy.reference(BY_NAME["erf"], [(15.93886739922098, 5.638058078299497)])
+        self.assertAlmostEqual(float(w.imag) / -8.33054669400014e-99, 1.0, places=10)
+        # asin of a real number in [-1, 1] has an imaginary part of exactly 0
+        w, _ = accuracy.reference(BY_NAME["asin"], [(-1.0001613326976493e-73, 0.0)])
+        self.assertEqual(w.imag, 0)
+        # on a cut the step to the documented side leaves no real part: sqrt(-4) = 2i
+        w, _ = accuracy.reference(BY_NAME["sqrt"], [(-4.0, 0.0)])
+        self.assertEqual((w.real, w.imag), (0, 2))
+
     def test_reference_keeps_tiny_parts(self):
         # atan(1e-300 + 1e-300i) = 1e-300 + 1e-300i to far below one ulp of each part
         w, _ = accuracy.reference(BY_NAME["atan"], [(1e-300, 1e-300)])

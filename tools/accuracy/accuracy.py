@@ -107,19 +107,33 @@ def on_cut(fn, args):
     return any(k < len(fn.sides) and fn.sides[k] and fn.sides[k](a) for k, a in enumerate(args))
 
 
-def agree(v1, v2):
+def shrinks(a, b):
+    return abs(b) < abs(a) * M.mpf(10) ** -10
+
+
+def agree(v1, v2, v3=None):
     """Two evaluations, the second 30 digits more precise, agree when each component agrees
     to 1e-34 of itself. A component that shrinks by ten orders of magnitude from the first to
     the second is rounding noise around an exact zero (or the trace of the step that puts a
-    point on a cut onto its side, which shrinks with the precision too): it is a zero.
-    Returns the second value with such components zeroed, or None."""
+    point on a cut onto its side, which shrinks with the precision too) when it shrinks again
+    in a third evaluation another 30 digits up (v3); a tiny value that the first precision
+    could not resolve stays put there. Returns the second value with the zeros set, None when
+    the evaluations disagree, or "more" when the third evaluation is needed."""
     if not (M.isfinite(v2.real) and M.isfinite(v2.imag)):
         same = (M.isinf(v1.real) == M.isinf(v2.real)) and (M.isinf(v1.imag) == M.isinf(v2.imag))
         return v2 if same else None
     parts = []
-    for a, b in ((v1.real, v2.real), (v1.imag, v2.imag)):
-        if abs(b) < abs(a) * M.mpf(10) ** -10:
-            parts.append(M.mpf(0))
+    for k, (a, b) in enumerate(((v1.real, v2.real), (v1.imag, v2.imag))):
+        if shrinks(a, b):
+            if v3 is None:
+                return "more"
+            c = (v3.real, v3.imag)[k]
+            if shrinks(b, c):
+                parts.append(M.mpf(0))
+            elif abs(c - b) <= AGREE * abs(c):
+                parts.append(c)
+            else:
+                return None
         elif abs(a - b) <= AGREE * abs(b):
             parts.append(b)
         else:
@@ -135,9 +149,11 @@ def reference(fn, args):
         try:
             v1 = evaluate(fn, args, digits)
             v2 = evaluate(fn, args, digits + 30)
+            w = agree(v1, v2)
+            if isinstance(w, str):
+                w = agree(v1, v2, evaluate(fn, args, digits + 60))
         except (ZeroDivisionError, ValueError, OverflowError):
             return None, digits
-        w = agree(v1, v2)
         if w is not None:
             return w, digits + 30
         digits *= 2

@@ -579,56 +579,25 @@ ZONES = {
 # Zones still plainly wrong under the per-component measure, each with its cause; the
 # published report lists them, and the CI sample fails on any plainly wrong result
 # outside them. (built-in, region) -> cause.
+KIND_KEPT = ("the exact part is tiny but not 0; giving it would make a complex vector whose elements all "
+             "come back real stay complex, a change of the result's kind that existing callers would see")
 KNOWN_OPEN = {
-    ('log', 'zone: subnormal parts'): 'the modulus is squared before the logarithm: it overflows near the largest double and loses the subnormal digits',
-    ('log', 'zone: parts near the largest double'): 'the modulus is squared before the logarithm: it overflows near the largest double and loses the subnormal digits',
-    ('sqrt', 'zone: subnormal parts'): 'the parts are squared unscaled: overflow near the largest double, lost digits for subnormal parts',
-    ('sqrt', 'zone: parts near the largest double'): 'the parts are squared unscaled: overflow near the largest double, lost digits for subnormal parts',
-    ('nthroot', 'wide'): 'the real part of an even root of a negative number is the rounding of cos(pi/n) instead of 0',
-    ('sin', 'zone: tiny real part, overflowing cosh'): 'sinh and cosh overflow before the tiny factor multiplies them',
-    ('cos', 'zone: tiny real part, overflowing cosh'): 'sinh and cosh overflow before the tiny factor multiplies them',
-    ('tan', 'main'): 'the tiny part of the value for a large imaginary part is flushed to 0',
-    ('tan', 'large |z|'): 'the tiny part of the value for a large imaginary part is flushed to 0',
-    ('tan', 'near the axes'): 'the tiny part of the value for a large imaginary part is flushed to 0',
-    ('tan', '|Im z| 355..720'): 'the tiny part of the value for a large imaginary part is flushed to 0',
-    ('sinc', 'main'): 'sin z / z by complex division cancels in the imaginary part for small off-axis z; overflow for 710 < |Im z| < 717',
-    ('sinc', 'tiny |z|'): 'sin z / z by complex division cancels in the imaginary part for small off-axis z; overflow for 710 < |Im z| < 717',
-    ('sinc', 'near the axes'): 'sin z / z by complex division cancels in the imaginary part for small off-axis z; overflow for 710 < |Im z| < 717',
-    ('sinc', 'zone: small off the axes'): 'sin z / z by complex division cancels in the imaginary part for small off-axis z; overflow for 710 < |Im z| < 717',
-    ('sinc', 'zone: 710 < |Im z| < 717'): 'sin z / z by complex division cancels in the imaginary part for small off-axis z; overflow for 710 < |Im z| < 717',
-    ('sinh', 'zone: tiny imaginary part, overflowing sinh'): 'sinh and cosh overflow before the tiny factor multiplies them',
-    ('tanh', 'main'): 'the tiny part of the value for a large real part is flushed to 0, and a huge imaginary part gives NaN',
-    ('tanh', 'large |z|'): 'the tiny part of the value for a large real part is flushed to 0, and a huge imaginary part gives NaN',
-    ('tanh', 'near the axes'): 'the tiny part of the value for a large real part is flushed to 0, and a huge imaginary part gives NaN',
-    ('tanh', '|Re z| 355..720'): 'the tiny part of the value for a large real part is flushed to 0, and a huge imaginary part gives NaN',
-    ('tanh', 'zone: huge imaginary part'): 'the tiny part of the value for a large real part is flushed to 0, and a huge imaginary part gives NaN',
-    ('atan', 'large |z|'): 'near +-i with a tiny real part the logarithm overflows; beyond 1e76 the tiny imaginary part is dropped',
-    ('atan', '|z| near 1e7, 1e76, 1e153'): 'near +-i with a tiny real part the logarithm overflows; beyond 1e76 the tiny imaginary part is dropped',
-    ('atan', 'zone: next to +-i, tiny real part'): 'near +-i with a tiny real part the logarithm overflows; beyond 1e76 the tiny imaginary part is dropped',
-    ('acot', 'large |z|'): 'beyond 1e76 the tiny imaginary part is dropped',
-    ('acot', '|z| near 1e7, 1e76, 1e153'): 'beyond 1e76 the tiny imaginary part is dropped',
-    ('atanh', 'large |z|'): 'near +-1 with a tiny imaginary part the logarithm overflows; for large |z| the tiny real part is dropped',
-    ('atanh', 'real axis'): 'near +-1 with a tiny imaginary part the logarithm overflows; for large |z| the tiny real part is dropped',
-    ('atanh', '|z| near 1e7, 1e76, 1e153'): 'near +-1 with a tiny imaginary part the logarithm overflows; for large |z| the tiny real part is dropped',
-    ('atanh', 'zone: next to +-1, tiny imaginary part'): 'near +-1 with a tiny imaginary part the logarithm overflows; for large |z| the tiny real part is dropped',
-    ('atanh', 'zone: both parts huge'): 'near +-1 with a tiny imaginary part the logarithm overflows; for large |z| the tiny real part is dropped',
-    ('atanh', 'real vector elements'): 'near +-1 with a tiny imaginary part the logarithm overflows; for large |z| the tiny real part is dropped',
-    ('acoth', 'main'): 'a difference of two logarithms of numbers near 1 for small |z|',
-    ('acoth', 'tiny |z|'): 'a difference of two logarithms of numbers near 1 for small |z|',
-    ('acoth', 'real axis'): 'a difference of two logarithms of numbers near 1 for small |z|',
-    ('acoth', 'imaginary axis'): 'a difference of two logarithms of numbers near 1 for small |z|',
-    ('acoth', 'near the axes'): 'a difference of two logarithms of numbers near 1 for small |z|',
-    ('acoth', 'zone: |z| < 0.5'): 'a difference of two logarithms of numbers near 1 for small |z|',
-    ('acoth', 'zone: small, next to the imaginary axis'): 'a difference of two logarithms of numbers near 1 for small |z|',
-    ('acoth', 'real vector elements'): 'a difference of two logarithms of numbers near 1 for small |z|',
-    ('erf', 'complex, |z| 6..25'): 'the real power series accumulates up to 8 ulps for 1 < x < 1.5; tiny imaginary parts far out',
-    ('erf', 'zone: 1 < |x| < 1.5'): 'the real power series accumulates up to 8 ulps for 1 < x < 1.5; tiny imaginary parts far out',
-    ('erfc', 'main'): '1 - erf cancels for 0.8 < Re z < 1.5',
-    ('erfc', 'complex, |z| 6..25'): '1 - erf cancels for 0.8 < Re z < 1.5',
-    ('erfc', 'zone: 0.8 < x < 1.5'): '1 - erf cancels for 0.8 < Re z < 1.5',
-    ('erfc', 'zone: 0.8 < Re z < 1.5'): '1 - erf cancels for 0.8 < Re z < 1.5',
-    ('cnorm', 'main'): '(1 + erf(x/sqrt 2))/2 cancels for -2.2 < x < 0',
-    ('cnorm', 'zone: -2.2 < x < 0'): '(1 + erf(x/sqrt 2))/2 cancels for -2.2 < x < 0',
+    ("atan", "large |z|"): "beyond |z| = 1e76 the imaginary part is 0 (exact: Im z/|z|^2); " + KIND_KEPT,
+    ("atan", "|z| near 1e7, 1e76, 1e153"): "beyond |z| = 1e76 the imaginary part is 0 (exact: Im z/|z|^2); "
+                                          + KIND_KEPT,
+    ("acot", "large |z|"): "as atan: beyond |z| = 1e76 the imaginary part is 0; " + KIND_KEPT,
+    ("acot", "|z| near 1e7, 1e76, 1e153"): "as atan: beyond |z| = 1e76 the imaginary part is 0; " + KIND_KEPT,
+    ("tanh", "main"): "for |Re z| > 25 the imaginary part is 0 (exact: 4 sin y cos y e^(-2|x|)); " + KIND_KEPT,
+    ("tanh", "large |z|"): "for |Re z| > 25 the imaginary part is 0; " + KIND_KEPT,
+    ("tanh", "near the axes"): "for |Re z| > 25 the imaginary part is 0; " + KIND_KEPT,
+    ("tanh", "|Re z| 355..720"): "for |Re z| > 25 the imaginary part is 0; " + KIND_KEPT,
+    ("sinc", "tiny |z|"): "for |x|, |y| <= 1e-12 the value is 1 (exact imaginary part: -xy/3); " + KIND_KEPT,
+    ("nthroot", "main"): "a square root of a negative real number has the real part cos(pi/2)*r, about "
+                         "6e-17 of the imaginary part, where the exact real part is 0; the bits of the written "
+                         "polar form are what existing callers are promised there",
+    ("nthroot", "wide"): "a square root of a negative real number has the real part cos(pi/2)*r, about "
+                         "6e-17 of the imaginary part, where the exact real part is 0; the bits of the written "
+                         "polar form are what existing callers are promised there",
 }
 
 for _fn in FUNCTIONS:

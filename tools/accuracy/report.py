@@ -2,6 +2,8 @@
 
 import datetime
 
+from functions import KNOWN_OPEN
+
 from accuracy import fmt_exact, fmt_got, fmt_ulps, pretty_args
 
 ILL_BY_NATURE = """\
@@ -30,25 +32,50 @@ ILL_BY_NATURE = """\
 # Why a built-in exceeds 4 ulps on well-conditioned inputs of its main domain (filled in
 # from the findings of the runs; a built-in missing here while over 4 is reported as such).
 CAUSES = {
-    "acoth": "for |z| < 2 off the zone that goes through atanh(1/z), the real part is "
-             "1/4 * (ln|z + 1|^2 - ln|z - 1|^2), a difference of two logarithms of numbers near 1: "
-             "its relative error grows like 1/|z| (1e7 ulps at |z| = 1e-7) although acoth is "
-             "well-conditioned there (a kernel fault, not conditioning; the real axis |x| < 1 too)",
-    "sinc": "sin z / z is formed by a complex division; for small |z| off the axes the imaginary "
-            "part (about -x*y/3) is what remains of Im(sin z)/x - Re(sin z)*y/x^2, which cancels: "
-            "relative error up to 1e7 ulps of that part near |z| = 1e-4 (a kernel fault)",
-    "erfc": "for real 0.5 < x <= 1.5 erfc is formed as 1 - e^(-x^2)*(power series), which "
-            "cancels as erfc(x) falls below erf(x); up to about 120 ulps just below x = 1.5, "
-            "where the continued fraction takes over",
-    "cnorm": "for -1.5*sqrt(2) <= x < 0 cnorm is (erf(x/sqrt 2) + 1)/2, the same cancellation as "
-             "erfc; up to about 40 ulps near x = -2",
-    "erf": "the real power series for |x| <= 1.5 accumulates up to about 7 ulps near x = 1.2",
+    "zupwr": "the power is exp(b * ln a) with the product b * ln a rounded once; where |b ln a| is "
+             "near 1 that rounding alone moves the result by up to about 5 ulps, one ulp beyond the "
+             "budget, although the condition number is below 1",
 }
 
 
+# The error maps tools/plots draws into docs/img.
+ERROR_MAPS = ["asin", "acosh", "atanh", "tan", "erf"]
+
 # Zones whose kernels were mended for accuracy: bounds, method, worst error before and after.
 MENDED_ZONES = """\
-None yet.
+Zones where the kernels were changed for accuracy, with the worst error per component in
+ulps of that component before and after (seeded samples of each zone, mpmath reference).
+Everywhere else the kernels give the same bits as before. "inf" stands for a NaN, an
+infinity or a wrong sign where the exact value is finite.
+
+| built-in | zone | method | before (re / im) | after (re / im) |
+|---|---|---|---|---|
+| `acoth` | \\|z\\|² ≤ 4, and real \\|x\\| < 1 | real part as 0.25·log1p(4\\|x\\|/((1−\\|x\\|)² + y²)) instead of a difference of two logarithms | 8.8e15 / 0.28 | 1.0 / 0.28 |
+| `sinc` | off the axes, x² + y² < 2 (outside \\|x\\|, \\|y\\| ≤ 1e-12) | Taylor series in z², 14 terms, instead of sin z / z | 2.8 / 1.2e24 | 0.5 / 1.8 |
+| `sinc` | 710.476 < \\|y\\| ≤ 720 | sin z scaled by 2^-64 before the division, scaled back after | inf / inf | 2.2 / 2.2 |
+| `sin`, `cos`, `sinh` | 1419.565 < \\|y\\| (sinh: \\|x\\|) < 1500 | e^(\\|y\\|/2) applied in quarters, the small factor first | inf | 3.7 (condition 1440) |
+| `tan` | 25 < \\|y\\| < 380, x ≠ 0 | real part sin(2x)·2·e·e with e = exp(−\\|y\\|) instead of 0 | 8.7e15 / 0 | 2.1 / 0 |
+| `tanh` | \\|y\\| > DBL_MAX/2 | sin 2y as 2 sin y cos y, denominator 2(sinh² x + cos² y) | inf / inf | 1.7 / 2.6 |
+| `atan` | y = ±1, \\|x\\| < 2^26 | imaginary part 0.25·log1p(4/x²); below 1e-150, ln2/2 − ln\\|x\\|/2 | 78 / inf | 78 / 0.9 (the real part's 78 is the branch point's condition) |
+| `atanh` | x = ±1 | the same form in y | inf / 0.4 | 1.1 / 0.4 |
+| `atanh` | \\|x\\| or \\|y\\| > 1e153 | real part Re(1/z); on the real axis 1/x | 9e15 / 0.7 | 0.7 / 0.7 |
+| `sqrt` | both parts < 2^-1000, or a part > 2^1020 | scaled by 2^600 or 2^-4, the root scaled back | 8.5e14 / 8.9e15 | 1.4 / 1.5 |
+| `sqrt` | half-angle part below 2^-1020 | small part \\|y\\|/(2m) | 4.6e4 | 0.5 |
+| `log`, `log0`, `zulog` | both parts subnormal | ln\\|z·2^600\\| − 600 ln 2 | 5.6e10 | 0.9 |
+| `log`, `log0`, `zulog` | \\|z\\| beyond the largest double, parts finite | ln\\|z/2\\| + ln 2 | inf | 1.0 |
+| `asec`, `acsc`, `asech`, `acsch` | 1/z overflows (\\|z\\| < 5.56e-309) | reciprocal of z·2^64, 64 ln 2 added to the logarithm | inf | 0.9 |
+| the same four | a part of 1/z underflows to 0 | that part ±2^-1074 with its true sign, keeping the side of the cut | wrong sign | 0.7 |
+| `zudiv` (and all that divide) | Smith ratio below 2^-1022; divisor part of 2^1021 or more | products formed from the ratio scaled by 2^600; both operands scaled by 2^-4 | 8.8e12; 1.1e15 | 2; 0.8 |
+| `erf` | real \\|x\\| ≤ 1.5 | Taylor polynomial in t² below 0.5; 1 − erfc from 0.5 to 1.5 | 8.3 | 0.7 |
+| `erfc` | real 0.5 ≤ \\|x\\| ≤ 1.5 | Taylor polynomials about eight centres (width 1/8, degree 13) | 132 | 1.2 |
+| `erfc` | real x > 1.5 | the continued fraction with e^(−x²) from x² carried exactly | 498 (x up to 27) | 2.3 |
+| `cnorm` | x < 0 | (1 − erf t)/2, the erfc polynomials, or the continued fraction, with t = −x/√2 and its rounding error | 1665 (6.5 to 118 for −2.2 < x < 0) | 3.4 (1.7) |
+| `erf`, `erfc` | complex, 0.5 ≤ \\|Re z\\| ≤ 1.5, \\|Im z\\| ≤ 1.2 | Taylor polynomials about real centres and centres + 0.875i | 354 per part | 8.8 per part (within 4 + 4·condition) |
+
+The error-function loops are bounded by the number of terms that can matter in double
+precision: at most 470 terms of the complex power series (|z|² ≤ 36) and 754 of the
+asymptotic series; the real forms have fixed degrees. Every entry also runs in the default
+floating-point environment whatever the caller has set (docs/reliability.md).
 """
 
 # Limits the library keeps on purpose, each with its reason.
@@ -124,8 +151,8 @@ def render(command, n, seed, summaries, findings, total, elapsed):
     if not over:
         w("None.\n")
     for s in over:
-        w(f"- `{s['fn']}`, {s['region']} ({fmt_ulps(s['max_well'])} ulps): "
-          f"{CAUSES.get(s['fn'], 'cause not yet known')}.")
+        cause = KNOWN_OPEN.get((s["fn"], s["region"])) or CAUSES.get(s["fn"], "cause not yet known")
+        w(f"- `{s['fn']}`, {s['region']} ({fmt_ulps(s['max_well'])} ulps): {cause}.")
     w("")
 
     wrong = [f for f in findings if f[2].kind == "wrong"]
@@ -133,12 +160,24 @@ def render(command, n, seed, summaries, findings, total, elapsed):
     if not wrong:
         w("None in this run.\n")
     else:
-        w("| built-in | input | got | exact | ulps | condition |")
-        w("|---|---|---|---|---:|---:|")
-        for fn, label, r in sorted(wrong, key=lambda f: (f[0].name, -f[2].err)):
-            w(f"| `{fn.name}` | `{pretty_args(r.args)}` | `{fmt_got(r)}` | `{fmt_exact(r)}` | "
-              f"{fmt_ulps(r.err)} | {fmt_ulps(r.kappa)} |")
+        groups = {}
+        for f in wrong:
+            groups.setdefault((f[0].name, f[1]), []).append(f)
+        w("Per built-in and region: how many, and the three worst.\n")
+        w("| built-in | region | count | input | got | exact | ulps | condition |")
+        w("|---|---|---:|---|---|---|---:|---:|")
+        for (name, label), fs in sorted(groups.items()):
+            for k, (fn, _, r) in enumerate(sorted(fs, key=lambda f: -f[2].err)[:3]):
+                count = str(len(fs)) if k == 0 else ""
+                w(f"| `{name}` | {cell(label)} | {count} | `{pretty_args(r.args)}` | `{fmt_got(r)}` | "
+                  f"`{fmt_exact(r)}` | {fmt_ulps(r.err)} | {fmt_ulps(r.kappa)} |")
         w("")
+    w("### Known open zones\n")
+    w("Plainly wrong results that remain in these zones, each with its cause; the CI sample fails on "
+      "any plainly wrong result outside them.\n")
+    for (name, region), cause in KNOWN_OPEN.items():
+        w(f"- `{name}`, {region}: {cause}.")
+    w("")
     other = [f for f in findings if f[2].kind != "wrong"]
     w("## Other findings\n")
     w("Refusals the library does not document for that input.\n")
@@ -154,6 +193,13 @@ def render(command, n, seed, summaries, findings, total, elapsed):
             w(f"\n({len(other) - 200} more; run the command above to see them all.)")
         w("")
 
+    w("## Error maps\n")
+    w("Per-component error in ulps of that component over [-3, 3]², drawn by `tools/plots/plots.py` "
+      "(one pixel per sample, mpmath reference). Bright lines are where a part of the value crosses zero: "
+      "there the condition of that part is unbounded, not the error large.\n")
+    for name in ERROR_MAPS:
+        w(f"![error map of {name}](img/error_{name}.png)")
+    w("")
     w("## Mended zones\n")
     w(MENDED_ZONES)
     w("## Documented limits\n")
