@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+#include "tov/elementary.h"
+
 namespace tov::elementary::detail {
 
 using UnaryN = void (*)(const double*, double*, std::size_t) noexcept;
@@ -32,5 +34,26 @@ void cosh_n_avx512(const double*, double*, std::size_t) noexcept;
 void log_n_scalar(const double*, double*, std::size_t) noexcept;
 void log_n_avx2(const double*, double*, std::size_t) noexcept;
 void log_n_avx512(const double*, double*, std::size_t) noexcept;
+
+// arrays.cpp
+void neg_n_scalar(const double*, double*, std::size_t) noexcept;
+void abs_n_scalar(const double*, double*, std::size_t) noexcept;
+void copy_n_scalar(const double*, double*, std::size_t) noexcept;
+void add_n_scalar(const double*, const double*, double*, std::size_t) noexcept;
+void sub_n_scalar(const double*, const double*, double*, std::size_t) noexcept;
+void neg_n_avx2(const double*, double*, std::size_t) noexcept;
+void abs_n_avx2(const double*, double*, std::size_t) noexcept;
+void copy_n_avx2(const double*, double*, std::size_t) noexcept;
+void add_n_avx2(const double*, const double*, double*, std::size_t) noexcept;
+void sub_n_avx2(const double*, const double*, double*, std::size_t) noexcept;
+void neg_n_avx512(const double*, double*, std::size_t) noexcept;
+void abs_n_avx512(const double*, double*, std::size_t) noexcept;
+void copy_n_avx512(const double*, double*, std::size_t) noexcept;
+void add_n_avx512(const double*, const double*, double*, std::size_t) noexcept;
+void sub_n_avx512(const double*, const double*, double*, std::size_t) noexcept;
+
+// dispatch.cpp: the table of a path, or null when the CPU lacks it (the tests run
+// every available path side by side).
+const PathTable* table_for(tov::elementary::Path p) noexcept;
 
 }  // namespace tov::elementary::detail
