@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "log_common.h"
 #include "paths.h"
 #include "tov/elementary.h"
 
@@ -261,6 +262,50 @@ TEST_P(Elementary, ThreadsAgree) {
 
 INSTANTIATE_TEST_SUITE_P(Functions, Elementary, ::testing::ValuesIn(functions()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the bound of log's fast path, on which its rounding test rests ----
+
+// The largest relative error of hi + lo against log x at 256 bits, as a power of 2.
+double worst_fast_log_error(const std::vector<double>& xs) {
+  mpfr_t a, ref, approx, t;
+  mpfr_inits2(256, a, ref, approx, t, static_cast<mpfr_ptr>(nullptr));
+  double worst = -1000;
+  for (double x : xs) {
+    double hi, lo;
+    el::detail::log_fast(x, hi, lo);
+    mpfr_set_d(a, x, MPFR_RNDN);
+    mpfr_log(ref, a, MPFR_RNDN);
+    if (mpfr_zero_p(ref)) continue;
+    mpfr_set_d(approx, hi, MPFR_RNDN);
+    mpfr_add_d(approx, approx, lo, MPFR_RNDN);  // exact at 256 bits
+    mpfr_sub(t, approx, ref, MPFR_RNDN);
+    mpfr_div(t, t, ref, MPFR_RNDN);
+    mpfr_abs(t, t, MPFR_RNDN);
+    if (!mpfr_zero_p(t)) worst = std::max(worst, std::log2(mpfr_get_d(t, MPFR_RNDU)));
+  }
+  mpfr_clears(a, ref, approx, t, static_cast<mpfr_ptr>(nullptr));
+  return worst;
+}
+
+TEST(ElementaryLog, FastPathStaysWithinItsProvenBound) {
+  std::mt19937_64 rng(3);
+  std::vector<double> xs;
+  std::uniform_int_distribution<std::uint64_t> bits(1, 0x7fefffffffffffffu);
+  for (int i = 0; i < 100000; ++i) xs.push_back(std::bit_cast<double>(bits(rng)));
+  std::uniform_real_distribution<double> near1(-0x1p-8, 0x1p-8);
+  for (int i = 0; i < 100000; ++i) xs.push_back(1 + near1(rng));
+  // Both edges of every table interval, where |z| is largest, in a few binades.
+  for (int j = 181; j <= 362; ++j)
+    for (double edge : {j - 0.5, j + 0.5})
+      for (int k = -3; k <= 3; ++k) {
+        double v = edge / 256;
+        for (int step = 0; step < std::abs(k); ++step) v = std::nextafter(v, k < 0 ? 0.0 : 4.0);
+        for (double scale : {1.0, 2.0, 0.5, 0x1p-1000, 0x1p+1000, 0x1p-1060}) xs.push_back(v * scale);
+      }
+  const double worst = worst_fast_log_error(xs);
+  std::printf("log fast path: largest relative error 2^%.2f over %zu inputs\n", worst, xs.size());
+  EXPECT_LT(worst, -68.5);
+}
 
 // ---- the dispatch ----
 

@@ -34,12 +34,6 @@ inline Reduced reduce(std::uint64_t u) noexcept {
   return {e, M, idx, static_cast<std::int64_t>(prod)};
 }
 
-inline void two_sum(double a, double b, double& s, double& t) noexcept {
-  s = a + b;
-  const double bb = s - a;
-  t = (a - (s - bb)) + (b - bb);
-}
-
 inline void fast_two_sum(double a, double b, double& s, double& t) noexcept {
   s = a + b;
   t = b - (s - a);
@@ -84,9 +78,8 @@ double log_accurate(double x) noexcept {
 
 namespace {
 
-inline double log_positive_normal(std::uint64_t u, std::int64_t adj) noexcept {
-  Reduced r = reduce(u);
-  r.e += adj;
+// The fast path: log x ~ hi + lo, |lo| <= ulp(hi)/2, relative error below 2^-68.5.
+inline void fast(const Reduced& r, double& hi, double& lo) noexcept {
   const logtab::Entry& t = logtab::TABLE[r.idx];
   const double zd = static_cast<double>(r.Z);
   const double zh = zd * 0x1p-66;
@@ -100,10 +93,18 @@ inline double log_positive_normal(std::uint64_t u, std::int64_t adj) noexcept {
   const double zlt = zl * ((1.0 - zh) + sh);
   const double low = ((e * logtab::LN2_LO + t.t_lo) - 0.5 * sl) + (p3 + zlt);
   const double a = e * logtab::LN2_HI + t.t_hi;  // exact
-  double h1, l1, h2, l2, hi, lo;
-  two_sum(a, zh, h1, l1);
-  two_sum(h1, -0.5 * sh, h2, l2);
+  double h1, l1, h2, l2;
+  // |a| >= |zh| unless a = 0, and |h1| >= zh^2/2: the fast form of the exact sum serves.
+  fast_two_sum(a, zh, h1, l1);
+  fast_two_sum(h1, -0.5 * sh, h2, l2);
   fast_two_sum(h2, (l1 + l2) + low, hi, lo);
+}
+
+inline double log_positive_normal(std::uint64_t u, std::int64_t adj) noexcept {
+  Reduced r = reduce(u);
+  r.e += adj;
+  double hi, lo;
+  fast(r, hi, lo);
   const double err = logc::ZIV * (hi < 0 ? -hi : hi);
   const double lo_down = hi + (lo - err);
   const double lo_up = hi + (lo + err);
@@ -112,6 +113,18 @@ inline double log_positive_normal(std::uint64_t u, std::int64_t adj) noexcept {
 }
 
 }  // namespace
+
+void log_fast(double x, double& hi, double& lo) noexcept {
+  std::uint64_t u = std::bit_cast<std::uint64_t>(x);
+  std::int64_t adj = 0;
+  if (u < 0x0010000000000000u) {
+    u = std::bit_cast<std::uint64_t>(x * 0x1p52);
+    adj = -52;
+  }
+  Reduced r = reduce(u);
+  r.e += adj;
+  fast(r, hi, lo);
+}
 
 double log_scalar(double x) noexcept {
   const std::uint64_t u = std::bit_cast<std::uint64_t>(x);

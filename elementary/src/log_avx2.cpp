@@ -44,11 +44,13 @@ TOV_AVX2 inline __m256d log4(__m256i u, __m256d& err_mask_out) noexcept {
   const __m256d sh = _mm256_mul_pd(zh, zh);
   const __m256d sl = _mm256_fmsub_pd(zh, zh, sh);
 
-  __m256d q = _mm256_add_pd(_mm256_set1_pd(logc::C7), _mm256_mul_pd(zh, _mm256_set1_pd(logc::C8)));
-  q = _mm256_add_pd(_mm256_set1_pd(logc::C6), _mm256_mul_pd(zh, q));
-  q = _mm256_add_pd(_mm256_set1_pd(logc::C5), _mm256_mul_pd(zh, q));
-  q = _mm256_add_pd(_mm256_set1_pd(logc::C4), _mm256_mul_pd(zh, q));
-  q = _mm256_add_pd(_mm256_set1_pd(logc::C3), _mm256_mul_pd(zh, q));
+  // The vector paths contract the polynomial into FMAs (a smaller rounding error than
+  // the scalar form's, within the same bound); the rounding test makes the results agree.
+  __m256d q = _mm256_fmadd_pd(zh, _mm256_set1_pd(logc::C8), _mm256_set1_pd(logc::C7));
+  q = _mm256_fmadd_pd(zh, q, _mm256_set1_pd(logc::C6));
+  q = _mm256_fmadd_pd(zh, q, _mm256_set1_pd(logc::C5));
+  q = _mm256_fmadd_pd(zh, q, _mm256_set1_pd(logc::C4));
+  q = _mm256_fmadd_pd(zh, q, _mm256_set1_pd(logc::C3));
   const __m256d p3 = _mm256_mul_pd(_mm256_mul_pd(sh, zh), q);
   const __m256d zlt = _mm256_mul_pd(zl, _mm256_add_pd(_mm256_sub_pd(one, zh), sh));
   const __m256d half = _mm256_set1_pd(0.5);
@@ -57,14 +59,12 @@ TOV_AVX2 inline __m256d log4(__m256i u, __m256d& err_mask_out) noexcept {
       _mm256_add_pd(p3, zlt));
   const __m256d a = _mm256_add_pd(_mm256_mul_pd(ed, _mm256_set1_pd(logtab::LN2_HI)), t_hi);
 
-  // two_sum(a, zh), two_sum(h1, -sh/2), fast_two_sum(h2, l1 + l2 + low)
+  // fast_two_sum(a, zh), fast_two_sum(h1, -sh/2), fast_two_sum(h2, l1 + l2 + low)
   const __m256d h1 = _mm256_add_pd(a, zh);
-  __m256d bb = _mm256_sub_pd(h1, a);
-  const __m256d l1 = _mm256_add_pd(_mm256_sub_pd(a, _mm256_sub_pd(h1, bb)), _mm256_sub_pd(zh, bb));
+  const __m256d l1 = _mm256_sub_pd(zh, _mm256_sub_pd(h1, a));
   const __m256d nsh = _mm256_mul_pd(_mm256_set1_pd(-0.5), sh);
   const __m256d h2 = _mm256_add_pd(h1, nsh);
-  bb = _mm256_sub_pd(h2, h1);
-  const __m256d l2 = _mm256_add_pd(_mm256_sub_pd(h1, _mm256_sub_pd(h2, bb)), _mm256_sub_pd(nsh, bb));
+  const __m256d l2 = _mm256_sub_pd(nsh, _mm256_sub_pd(h2, h1));
   const __m256d lsum = _mm256_add_pd(_mm256_add_pd(l1, l2), low);
   const __m256d hi = _mm256_add_pd(h2, lsum);
   const __m256d lo = _mm256_sub_pd(lsum, _mm256_sub_pd(hi, h2));

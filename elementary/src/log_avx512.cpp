@@ -46,11 +46,13 @@ TOV_AVX512 inline __m512d log8(__m512i u, __mmask8& err_mask_out) noexcept {
   const __m512d sh = _mm512_mul_pd(zh, zh);
   const __m512d sl = _mm512_fmsub_pd(zh, zh, sh);
 
-  __m512d q = _mm512_add_pd(_mm512_set1_pd(logc::C7), _mm512_mul_pd(zh, _mm512_set1_pd(logc::C8)));
-  q = _mm512_add_pd(_mm512_set1_pd(logc::C6), _mm512_mul_pd(zh, q));
-  q = _mm512_add_pd(_mm512_set1_pd(logc::C5), _mm512_mul_pd(zh, q));
-  q = _mm512_add_pd(_mm512_set1_pd(logc::C4), _mm512_mul_pd(zh, q));
-  q = _mm512_add_pd(_mm512_set1_pd(logc::C3), _mm512_mul_pd(zh, q));
+  // The vector paths contract the polynomial into FMAs (a smaller rounding error than
+  // the scalar form's, within the same bound); the rounding test makes the results agree.
+  __m512d q = _mm512_fmadd_pd(zh, _mm512_set1_pd(logc::C8), _mm512_set1_pd(logc::C7));
+  q = _mm512_fmadd_pd(zh, q, _mm512_set1_pd(logc::C6));
+  q = _mm512_fmadd_pd(zh, q, _mm512_set1_pd(logc::C5));
+  q = _mm512_fmadd_pd(zh, q, _mm512_set1_pd(logc::C4));
+  q = _mm512_fmadd_pd(zh, q, _mm512_set1_pd(logc::C3));
   const __m512d p3 = _mm512_mul_pd(_mm512_mul_pd(sh, zh), q);
   const __m512d zlt = _mm512_mul_pd(zl, _mm512_add_pd(_mm512_sub_pd(one, zh), sh));
   const __m512d half = _mm512_set1_pd(0.5);
@@ -59,14 +61,12 @@ TOV_AVX512 inline __m512d log8(__m512i u, __mmask8& err_mask_out) noexcept {
       _mm512_add_pd(p3, zlt));
   const __m512d a = _mm512_add_pd(_mm512_mul_pd(ed, _mm512_set1_pd(logtab::LN2_HI)), t_hi);
 
-  // two_sum(a, zh), two_sum(h1, -sh/2), fast_two_sum(h2, l1 + l2 + low)
+  // fast_two_sum(a, zh), fast_two_sum(h1, -sh/2), fast_two_sum(h2, l1 + l2 + low)
   const __m512d h1 = _mm512_add_pd(a, zh);
-  __m512d bb = _mm512_sub_pd(h1, a);
-  const __m512d l1 = _mm512_add_pd(_mm512_sub_pd(a, _mm512_sub_pd(h1, bb)), _mm512_sub_pd(zh, bb));
+  const __m512d l1 = _mm512_sub_pd(zh, _mm512_sub_pd(h1, a));
   const __m512d nsh = _mm512_mul_pd(_mm512_set1_pd(-0.5), sh);
   const __m512d h2 = _mm512_add_pd(h1, nsh);
-  bb = _mm512_sub_pd(h2, h1);
-  const __m512d l2 = _mm512_add_pd(_mm512_sub_pd(h1, _mm512_sub_pd(h2, bb)), _mm512_sub_pd(nsh, bb));
+  const __m512d l2 = _mm512_sub_pd(nsh, _mm512_sub_pd(h2, h1));
   const __m512d lsum = _mm512_add_pd(_mm512_add_pd(l1, l2), low);
   const __m512d hi = _mm512_add_pd(h2, lsum);
   const __m512d lo = _mm512_sub_pd(lsum, _mm512_sub_pd(hi, h2));

@@ -26,8 +26,11 @@ inline constexpr double ZIV = 0x1p-67;               // relative bound of the ro
 inline constexpr std::uint64_t HIGH_F = std::uint64_t{106} << 44;  // m >= 1.4140625: halve
 }  // namespace logc
 
-// The correctly rounded log of a positive normal double, by the accurate path alone.
+// The correctly rounded log of a positive finite double, by the accurate path alone.
 double log_accurate(double x) noexcept;
+
+// The fast path alone on a positive finite double: log x ~ hi + lo.
+void log_fast(double x, double& hi, double& lo) noexcept;
 
 }  // namespace tov::elementary::detail
 
