@@ -5,6 +5,7 @@
 // test leaves undecided, are finished by the scalar form.
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "log_common.h"
@@ -79,27 +80,37 @@ TOV_AVX2 inline __m256d log4(__m256i u, __m256d& err_mask_out) noexcept {
 }  // namespace
 
 TOV_AVX2 void log_n_avx2(const double* x, double* y, std::size_t n) noexcept {
-  const __m256i min_normal = _mm256_set1_epi64x(0x000fffffffffffff);
-  const __m256i inf = _mm256_set1_epi64x(0x7ff0000000000000);
+  // Blocks of vectors without calls (so the constants stay in registers), then the
+  // scalar form for the lanes left out: special values, subnormals, undecided ones.
+  // Those lanes are not stored by the vector loop, so x may be y.
+  constexpr std::size_t block = 256;
+  std::uint8_t left[block / 4];
   std::size_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + i));
-    const __m256i ok = _mm256_and_si256(_mm256_cmpgt_epi64(u, min_normal), _mm256_cmpgt_epi64(inf, u));
-    if (_mm256_movemask_pd(_mm256_castsi256_pd(ok)) != 0xf) {
-      for (std::size_t k = i; k < i + 4; ++k) y[k] = log_scalar(x[k]);
-      continue;
+  while (i + 4 <= n) {
+    const std::size_t end = i + std::min(block, (n - i) & ~std::size_t{3});
+    const std::size_t start = i;
+    const __m256i min_normal = _mm256_set1_epi64x(0x000fffffffffffff);
+    const __m256i inf = _mm256_set1_epi64x(0x7ff0000000000000);
+    bool any = false;
+    for (; i < end; i += 4) {
+      const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + i));
+      const __m256i ok = _mm256_and_si256(_mm256_cmpgt_epi64(u, min_normal), _mm256_cmpgt_epi64(inf, u));
+      __m256d undecided;
+      const __m256d r = log4(u, undecided);  // lanes outside the positive normals give garbage, unused
+      const __m256d good = _mm256_andnot_pd(undecided, _mm256_castsi256_pd(ok));
+      const int g = _mm256_movemask_pd(good);
+      left[(i - start) / 4] = static_cast<std::uint8_t>(~g & 0xf);
+      if (g == 0xf) {
+        _mm256_storeu_pd(y + i, r);
+      } else {
+        _mm256_maskstore_pd(y + i, _mm256_castpd_si256(good), r);
+        any = true;
+      }
     }
-    __m256d bad;
-    const __m256d r = log4(u, bad);
-    const int undecided = _mm256_movemask_pd(bad);
-    if (undecided == 0) {
-      _mm256_storeu_pd(y + i, r);
-    } else {
-      alignas(32) double tmp[4];
-      _mm256_store_pd(tmp, r);
-      for (int k = 0; k < 4; ++k)
-        y[i + k] = (undecided >> k) & 1 ? log_scalar(x[i + k]) : tmp[k];
-    }
+    if (any)
+      for (std::size_t v = start; v < end; v += 4)
+        for (int k = 0; k < 4; ++k)
+          if ((left[(v - start) / 4] >> k) & 1) y[v + k] = log_scalar(x[v + k]);
   }
   for (; i < n; ++i) y[i] = log_scalar(x[i]);
 }

@@ -6,6 +6,7 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"  // false alarms inside the AVX-512 headers of GCC 12
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "log_common.h"
@@ -81,27 +82,36 @@ TOV_AVX512 inline __m512d log8(__m512i u, __mmask8& err_mask_out) noexcept {
 }  // namespace
 
 TOV_AVX512 void log_n_avx512(const double* x, double* y, std::size_t n) noexcept {
-  const __m512i min_normal = _mm512_set1_epi64(0x000fffffffffffff);
-  const __m512i inf = _mm512_set1_epi64(0x7ff0000000000000);
+  // Blocks of vectors without calls (so the constants stay in registers), then the
+  // scalar form for the lanes left out: special values, subnormals, undecided ones.
+  // Those lanes are not stored by the vector loop, so x may be y.
+  constexpr std::size_t block = 512;
+  std::uint8_t left[block / 8];
   std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m512i u = _mm512_loadu_si512(x + i);
-    const __mmask8 ok = _mm512_cmpgt_epi64_mask(u, min_normal) & _mm512_cmpgt_epi64_mask(inf, u);
-    if (ok != 0xff) {
-      for (std::size_t k = i; k < i + 8; ++k) y[k] = log_scalar(x[k]);
-      continue;
+  while (i + 8 <= n) {
+    const std::size_t end = i + std::min(block, (n - i) & ~std::size_t{7});
+    const std::size_t start = i;
+    const __m512i min_normal = _mm512_set1_epi64(0x000fffffffffffff);
+    const __m512i inf = _mm512_set1_epi64(0x7ff0000000000000);
+    bool any = false;
+    for (; i < end; i += 8) {
+      const __m512i u = _mm512_loadu_si512(x + i);
+      const __mmask8 ok = _mm512_cmpgt_epi64_mask(u, min_normal) & _mm512_cmpgt_epi64_mask(inf, u);
+      __mmask8 undecided;
+      const __m512d r = log8(u, undecided);  // lanes outside the positive normals give garbage, unused
+      const __mmask8 good = static_cast<__mmask8>(ok & ~undecided);
+      left[(i - start) / 8] = static_cast<std::uint8_t>(~good);
+      if (good == 0xff) {
+        _mm512_storeu_pd(y + i, r);
+      } else {
+        _mm512_mask_storeu_pd(y + i, good, r);
+        any = true;
+      }
     }
-    __mmask8 bad;
-    const __m512d r = log8(u, bad);
-    const unsigned undecided = bad;
-    if (undecided == 0) {
-      _mm512_storeu_pd(y + i, r);
-    } else {
-      alignas(64) double tmp[8];
-      _mm512_store_pd(tmp, r);
-      for (int k = 0; k < 8; ++k)
-        y[i + k] = (undecided >> k) & 1 ? log_scalar(x[i + k]) : tmp[k];
-    }
+    if (any)
+      for (std::size_t v = start; v < end; v += 8)
+        for (int k = 0; k < 8; ++k)
+          if ((left[(v - start) / 8] >> k) & 1) y[v + k] = log_scalar(x[v + k]);
   }
   for (; i < n; ++i) y[i] = log_scalar(x[i]);
 }
