@@ -354,6 +354,17 @@ TEST(ElementaryDispatch, ForcedPathIsHonouredWhenTheCpuHasIt) {
     }
 }
 
+// The public array forms run the chosen path: the scalar bits, hard cases included.
+TEST(ElementaryDispatch, PublicArrayFormsGiveTheScalarBits) {
+  std::mt19937_64 rng(5);
+  std::vector<double> xs = read_hardcases(std::string(TOV_SOURCE_DIR) + "/tests/data/hardcases_log.txt");
+  for (int i = 0; i < 3000; ++i) xs.push_back(std::bit_cast<double>(rng()));
+  std::shuffle(xs.begin(), xs.end(), rng);
+  std::vector<double> y(xs.size());
+  el::log_n(xs.data(), y.data(), xs.size());
+  for (std::size_t i = 0; i < xs.size(); ++i) ASSERT_PRED2(same, y[i], el::log(xs[i])) << hex(xs[i]);
+}
+
 TEST(ElementaryDispatch, PathNames) {
   EXPECT_STREQ(el::path_name(el::Path::scalar), "scalar");
   EXPECT_STREQ(el::path_name(el::Path::avx2), "avx2");
