@@ -75,6 +75,13 @@ def main():
         R = r * 2**13
         assert R == int(R)
         t = -mpmath.log(r)
+        # The bounds the error analysis rests on: |z| < 2^-8.47 over the interval of j,
+        # and |T_j| >= 1.9 max|z| when j != 256 (the fast two-sums need |T_j| >= |z|).
+        lo = max(mpf(j) - mpf(1) / 2, mpf(181)) / 256
+        hi = min(mpf(j) + mpf(1) / 2, mpf(362)) / 256
+        zmax = max(abs(lo * r - 1), abs(hi * r - 1))
+        assert zmax < mpf(2) ** -8.47, j
+        assert j == 256 or abs(t) >= mpf(1.9) * zmax, j
         t_hi = mpmath.nint(t * 2**42) / 2**42
         t_lo = dbl(t - t_hi)
         print("    {%s, %du, %s, %s}," % (float(r).hex(), int(R), float(t_hi).hex(), t_lo.hex()))
