@@ -154,6 +154,15 @@ std::vector<double> read_hardcases(const std::string& path) {
   return xs;
 }
 
+// The project's own copy of a function's hardest cases (either name in tests/data).
+std::vector<double> project_hardcases(const std::string& name) {
+  for (const char* stem : {"/tests/data/hardcases_", "/tests/data/elementary_hard_"}) {
+    std::vector<double> xs = read_hardcases(std::string(TOV_SOURCE_DIR) + stem + name + ".txt");
+    if (!xs.empty()) return xs;
+  }
+  return {};
+}
+
 struct Available {
   el::Path path;
   const PathTable* table;
@@ -229,8 +238,8 @@ TEST_P(Elementary, RandomInputsPerRange) {
 
 TEST_P(Elementary, HardestCasesKeptInTheProject) {
   const Function& fn = GetParam();
-  const std::vector<double> xs = read_hardcases(std::string(TOV_SOURCE_DIR) + "/tests/data/hardcases_" + fn.name + ".txt");
-  if (xs.empty()) GTEST_SKIP() << "no tests/data/hardcases_" << fn.name << ".txt";
+  const std::vector<double> xs = project_hardcases(fn.name);
+  if (xs.empty()) GTEST_SKIP() << "no project copy of the hard cases of " << fn.name;
   check_inputs(fn, xs);
 }
 
@@ -252,7 +261,7 @@ TEST_P(Elementary, EveryPathGivesTheSameBits) {
   for (int i = 0; i < 4000; ++i) xs.push_back(std::bit_cast<double>(rng()));  // every sign, NaNs, subnormals
   std::uniform_real_distribution<double> near(-30, 30);
   for (int i = 0; i < 4000; ++i) xs.push_back(near(rng));
-  const std::vector<double> hard = read_hardcases(std::string(TOV_SOURCE_DIR) + "/tests/data/hardcases_" + fn.name + ".txt");
+  const std::vector<double> hard = project_hardcases(fn.name);
   xs.insert(xs.end(), hard.begin(), hard.end());
   std::shuffle(xs.begin(), xs.end(), rng);
   std::vector<double> want(xs.size());
@@ -276,7 +285,7 @@ TEST_P(Elementary, EveryPathGivesTheSameBits) {
 // with one thread.
 TEST_P(Elementary, ThreadsAgree) {
   const Function& fn = GetParam();
-  const std::vector<double> xs = read_hardcases(std::string(TOV_SOURCE_DIR) + "/tests/data/hardcases_" + fn.name + ".txt");
+  const std::vector<double> xs = project_hardcases(fn.name);
   if (xs.empty()) GTEST_SKIP() << "no project hard cases for " << fn.name;
   std::vector<double> want(xs.size());
   for (std::size_t i = 0; i < xs.size(); ++i) want[i] = fn.scalar(xs[i]);
@@ -357,7 +366,7 @@ TEST(ElementaryDispatch, ForcedPathIsHonouredWhenTheCpuHasIt) {
 // The public array forms run the chosen path: the scalar bits, hard cases included.
 TEST(ElementaryDispatch, PublicArrayFormsGiveTheScalarBits) {
   std::mt19937_64 rng(5);
-  std::vector<double> xs = read_hardcases(std::string(TOV_SOURCE_DIR) + "/tests/data/hardcases_log.txt");
+  std::vector<double> xs = project_hardcases("log");
   for (int i = 0; i < 3000; ++i) xs.push_back(std::bit_cast<double>(rng()));
   std::shuffle(xs.begin(), xs.end(), rng);
   std::vector<double> y(xs.size());
