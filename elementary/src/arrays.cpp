@@ -1,0 +1,148 @@
+// The memory-bound column primitives: negation, absolute value, copy, sum and
+// difference. Each lane is one exact IEEE operation (or a sign-bit change), so every
+// path gives the same bits; the vector paths only move more data per instruction.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"  // false alarms inside the AVX-512 headers of GCC 12
+#include <immintrin.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "paths.h"
+
+namespace tov::elementary::detail {
+
+void neg_n_scalar(const double* x, double* y, std::size_t n) noexcept {
+  for (std::size_t i = 0; i < n; ++i) y[i] = -x[i];
+}
+void abs_n_scalar(const double* x, double* y, std::size_t n) noexcept {
+  for (std::size_t i = 0; i < n; ++i) y[i] = std::fabs(x[i]);
+}
+void copy_n_scalar(const double* x, double* y, std::size_t n) noexcept {
+  if (x != y && n) std::memcpy(y, x, n * sizeof(double));
+}
+void add_n_scalar(const double* a, const double* b, double* y, std::size_t n) noexcept {
+  for (std::size_t i = 0; i < n; ++i) y[i] = a[i] + b[i];
+}
+void sub_n_scalar(const double* a, const double* b, double* y, std::size_t n) noexcept {
+  for (std::size_t i = 0; i < n; ++i) y[i] = a[i] - b[i];
+}
+
+// ---- AVX2: four lanes, two vectors per step ----
+#define TOV_AVX2 __attribute__((target("avx2,fma")))
+
+namespace {
+template <class Op>
+TOV_AVX2 inline void unary_avx2(const double* x, double* y, std::size_t n, Op op) noexcept {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256d a = _mm256_loadu_pd(x + i), b = _mm256_loadu_pd(x + i + 4);
+    _mm256_storeu_pd(y + i, op(a));
+    _mm256_storeu_pd(y + i + 4, op(b));
+  }
+  for (; i + 4 <= n; i += 4) _mm256_storeu_pd(y + i, op(_mm256_loadu_pd(x + i)));
+  if (i < n) {
+    const __m256i mask = _mm256_cmpgt_epi64(_mm256_set1_epi64x(static_cast<long long>(n - i)),
+                                            _mm256_setr_epi64x(0, 1, 2, 3));
+    _mm256_maskstore_pd(y + i, mask, op(_mm256_maskload_pd(x + i, mask)));
+  }
+}
+
+template <class Op>
+TOV_AVX2 inline void binary_avx2(const double* a, const double* b, double* y, std::size_t n, Op op) noexcept {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256d r0 = op(_mm256_loadu_pd(a + i), _mm256_loadu_pd(b + i));
+    const __m256d r1 = op(_mm256_loadu_pd(a + i + 4), _mm256_loadu_pd(b + i + 4));
+    _mm256_storeu_pd(y + i, r0);
+    _mm256_storeu_pd(y + i + 4, r1);
+  }
+  for (; i + 4 <= n; i += 4) _mm256_storeu_pd(y + i, op(_mm256_loadu_pd(a + i), _mm256_loadu_pd(b + i)));
+  if (i < n) {
+    const __m256i mask = _mm256_cmpgt_epi64(_mm256_set1_epi64x(static_cast<long long>(n - i)),
+                                            _mm256_setr_epi64x(0, 1, 2, 3));
+    _mm256_maskstore_pd(y + i, mask, op(_mm256_maskload_pd(a + i, mask), _mm256_maskload_pd(b + i, mask)));
+  }
+}
+}  // namespace
+
+TOV_AVX2 void neg_n_avx2(const double* x, double* y, std::size_t n) noexcept {
+  const __m256d sign = _mm256_set1_pd(-0.0);
+  unary_avx2(x, y, n, [sign](__m256d v) TOV_AVX2 { return _mm256_xor_pd(v, sign); });
+}
+TOV_AVX2 void abs_n_avx2(const double* x, double* y, std::size_t n) noexcept {
+  const __m256d sign = _mm256_set1_pd(-0.0);
+  unary_avx2(x, y, n, [sign](__m256d v) TOV_AVX2 { return _mm256_andnot_pd(sign, v); });
+}
+TOV_AVX2 void copy_n_avx2(const double* x, double* y, std::size_t n) noexcept {
+  if (x == y) return;
+  unary_avx2(x, y, n, [](__m256d v) TOV_AVX2 { return v; });
+}
+TOV_AVX2 void add_n_avx2(const double* a, const double* b, double* y, std::size_t n) noexcept {
+  binary_avx2(a, b, y, n, [](__m256d u, __m256d v) TOV_AVX2 { return _mm256_add_pd(u, v); });
+}
+TOV_AVX2 void sub_n_avx2(const double* a, const double* b, double* y, std::size_t n) noexcept {
+  binary_avx2(a, b, y, n, [](__m256d u, __m256d v) TOV_AVX2 { return _mm256_sub_pd(u, v); });
+}
+
+// ---- AVX-512: eight lanes, masked tail ----
+#define TOV_AVX512 __attribute__((target("avx512f,avx2,fma")))
+
+namespace {
+template <class Op>
+TOV_AVX512 inline void unary_avx512(const double* x, double* y, std::size_t n, Op op) noexcept {
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m512d a = _mm512_loadu_pd(x + i), b = _mm512_loadu_pd(x + i + 8);
+    _mm512_storeu_pd(y + i, op(a));
+    _mm512_storeu_pd(y + i + 8, op(b));
+  }
+  for (; i + 8 <= n; i += 8) _mm512_storeu_pd(y + i, op(_mm512_loadu_pd(x + i)));
+  if (i < n) {
+    const __mmask8 k = static_cast<__mmask8>((1u << (n - i)) - 1);
+    _mm512_mask_storeu_pd(y + i, k, op(_mm512_maskz_loadu_pd(k, x + i)));
+  }
+}
+
+template <class Op>
+TOV_AVX512 inline void binary_avx512(const double* a, const double* b, double* y, std::size_t n, Op op) noexcept {
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m512d r0 = op(_mm512_loadu_pd(a + i), _mm512_loadu_pd(b + i));
+    const __m512d r1 = op(_mm512_loadu_pd(a + i + 8), _mm512_loadu_pd(b + i + 8));
+    _mm512_storeu_pd(y + i, r0);
+    _mm512_storeu_pd(y + i + 8, r1);
+  }
+  for (; i + 8 <= n; i += 8) _mm512_storeu_pd(y + i, op(_mm512_loadu_pd(a + i), _mm512_loadu_pd(b + i)));
+  if (i < n) {
+    const __mmask8 k = static_cast<__mmask8>((1u << (n - i)) - 1);
+    _mm512_mask_storeu_pd(y + i, k, op(_mm512_maskz_loadu_pd(k, a + i), _mm512_maskz_loadu_pd(k, b + i)));
+  }
+}
+}  // namespace
+
+TOV_AVX512 void neg_n_avx512(const double* x, double* y, std::size_t n) noexcept {
+  const __m512i sign = _mm512_set1_epi64(static_cast<long long>(0x8000000000000000u));
+  unary_avx512(x, y, n, [sign](__m512d v) TOV_AVX512 {
+    return _mm512_castsi512_pd(_mm512_xor_si512(_mm512_castpd_si512(v), sign));
+  });
+}
+TOV_AVX512 void abs_n_avx512(const double* x, double* y, std::size_t n) noexcept {
+  const __m512i mag = _mm512_set1_epi64(0x7fffffffffffffff);
+  unary_avx512(x, y, n, [mag](__m512d v) TOV_AVX512 {
+    return _mm512_castsi512_pd(_mm512_and_si512(_mm512_castpd_si512(v), mag));
+  });
+}
+TOV_AVX512 void copy_n_avx512(const double* x, double* y, std::size_t n) noexcept {
+  if (x == y) return;
+  unary_avx512(x, y, n, [](__m512d v) TOV_AVX512 { return v; });
+}
+TOV_AVX512 void add_n_avx512(const double* a, const double* b, double* y, std::size_t n) noexcept {
+  binary_avx512(a, b, y, n, [](__m512d u, __m512d v) TOV_AVX512 { return _mm512_add_pd(u, v); });
+}
+TOV_AVX512 void sub_n_avx512(const double* a, const double* b, double* y, std::size_t n) noexcept {
+  binary_avx512(a, b, y, n, [](__m512d u, __m512d v) TOV_AVX512 { return _mm512_sub_pd(u, v); });
+}
+
+}  // namespace tov::elementary::detail

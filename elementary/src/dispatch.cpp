@@ -1,0 +1,114 @@
+// The choice of vector unit, made once at first use: the widest the CPU (and the
+// operating system, which __builtin_cpu_supports also checks) offers, unless TOV_CPU
+// asks for a narrower one. TOV_CPU=scalar|avx2|avx512; a path the CPU lacks falls back
+// to the best one it has, and any other value is ignored.
+#include <cstdlib>
+#include <cstring>
+
+#include "paths.h"
+#include "tov/elementary.h"
+
+// exp, sinh and cosh come from their own sources; a build without them leaves their
+// slots empty (and their array forms undefined).
+#ifdef TOV_ELEMENTARY_HAVE_EXP
+#define TOV_EXP_N(path) exp_n_##path
+#else
+#define TOV_EXP_N(path) nullptr
+#endif
+#ifdef TOV_ELEMENTARY_HAVE_HYPERBOLIC
+#define TOV_SINH_N(path) sinh_n_##path
+#define TOV_COSH_N(path) cosh_n_##path
+#else
+#define TOV_SINH_N(path) nullptr
+#define TOV_COSH_N(path) nullptr
+#endif
+
+namespace tov::elementary {
+namespace detail {
+namespace {
+
+constexpr PathTable scalar_table = {TOV_EXP_N(scalar), log_n_scalar, TOV_SINH_N(scalar), TOV_COSH_N(scalar),
+                                    neg_n_scalar, abs_n_scalar, copy_n_scalar, add_n_scalar, sub_n_scalar};
+constexpr PathTable avx2_table = {TOV_EXP_N(avx2), log_n_avx2, TOV_SINH_N(avx2), TOV_COSH_N(avx2),
+                                  neg_n_avx2, abs_n_avx2, copy_n_avx2, add_n_avx2, sub_n_avx2};
+constexpr PathTable avx512_table = {TOV_EXP_N(avx512), log_n_avx512, TOV_SINH_N(avx512), TOV_COSH_N(avx512),
+                                    neg_n_avx512, abs_n_avx512, copy_n_avx512, add_n_avx512, sub_n_avx512};
+
+bool cpu_has(Path p) noexcept {
+  switch (p) {
+    case Path::scalar: return true;
+    case Path::avx2: return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    case Path::avx512:
+      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  }
+  return false;
+}
+
+Path best_path() noexcept {
+  if (cpu_has(Path::avx512)) return Path::avx512;
+  if (cpu_has(Path::avx2)) return Path::avx2;
+  return Path::scalar;
+}
+
+Path choose() noexcept {
+  const Path best = best_path();
+  const char* want = std::getenv("TOV_CPU");
+  if (!want) return best;
+  Path p;
+  if (std::strcmp(want, "scalar") == 0) p = Path::scalar;
+  else if (std::strcmp(want, "avx2") == 0) p = Path::avx2;
+  else if (std::strcmp(want, "avx512") == 0) p = Path::avx512;
+  else return best;
+  return cpu_has(p) ? p : best;
+}
+
+Path chosen() noexcept {
+  static const Path p = choose();
+  return p;
+}
+
+const PathTable& active() noexcept {
+  static const PathTable* t = table_for(chosen());
+  return *t;
+}
+
+}  // namespace
+
+const PathTable* table_for(Path p) noexcept {
+  if (!cpu_has(p)) return nullptr;
+  switch (p) {
+    case Path::scalar: return &scalar_table;
+    case Path::avx2: return &avx2_table;
+    case Path::avx512: return &avx512_table;
+  }
+  return nullptr;
+}
+
+}  // namespace detail
+
+Path active_path() noexcept { return detail::chosen(); }
+
+const char* path_name(Path p) noexcept {
+  switch (p) {
+    case Path::scalar: return "scalar";
+    case Path::avx2: return "avx2";
+    case Path::avx512: return "avx512";
+  }
+  return "unknown";
+}
+
+#ifdef TOV_ELEMENTARY_HAVE_EXP
+void exp_n(const double* x, double* y, std::size_t n) noexcept { detail::active().exp_n(x, y, n); }
+#endif
+#ifdef TOV_ELEMENTARY_HAVE_HYPERBOLIC
+void sinh_n(const double* x, double* y, std::size_t n) noexcept { detail::active().sinh_n(x, y, n); }
+void cosh_n(const double* x, double* y, std::size_t n) noexcept { detail::active().cosh_n(x, y, n); }
+#endif
+void log_n(const double* x, double* y, std::size_t n) noexcept { detail::active().log_n(x, y, n); }
+void neg_n(const double* x, double* y, std::size_t n) noexcept { detail::active().neg_n(x, y, n); }
+void abs_n(const double* x, double* y, std::size_t n) noexcept { detail::active().abs_n(x, y, n); }
+void copy_n(const double* x, double* y, std::size_t n) noexcept { detail::active().copy_n(x, y, n); }
+void add_n(const double* a, const double* b, double* y, std::size_t n) noexcept { detail::active().add_n(a, b, y, n); }
+void sub_n(const double* a, const double* b, double* y, std::size_t n) noexcept { detail::active().sub_n(a, b, y, n); }
+
+}  // namespace tov::elementary

@@ -1,0 +1,149 @@
+// Correctly rounded natural logarithm: fast path in double-double arithmetic with a
+// rounding test, accurate path in 128-bit floating point (wide.h) for the rest.
+#include <bit>
+#include <cstdint>
+#include <limits>
+
+#include "log_common.h"
+#include "log_tables.h"
+#include "paths.h"
+#include "tov/elementary.h"
+#include "wide.h"
+
+namespace tov::elementary {
+namespace detail {
+namespace {
+
+struct Reduced {
+  std::int64_t e;  // x = 2^e m
+  std::uint64_t M; // m = M 2^-53, 0.70703125 <= m < 1.4140625
+  int idx;         // j - FIRST, j = round(256 m)
+  std::int64_t Z;  // z = m r_j - 1 = Z 2^-66, exactly
+};
+
+// x positive and normal.
+inline Reduced reduce(std::uint64_t u) noexcept {
+  const std::uint64_t f = u & 0x000fffffffffffffu;
+  const bool high = f >= logc::HIGH_F;
+  std::int64_t e = static_cast<std::int64_t>(u >> 52) - 1023 + (high ? 1 : 0);
+  const std::uint64_t M = high ? (f | (std::uint64_t{1} << 52)) : ((f | (std::uint64_t{1} << 52)) << 1);
+  const int j = static_cast<int>((M + (std::uint64_t{1} << 44)) >> 45);
+  const int idx = j - logtab::FIRST;
+  // M R - 2^66 lies within +-2^58, so the product modulo 2^64 is its exact value.
+  const std::uint64_t prod = M * logtab::TABLE[idx].R;
+  return {e, M, idx, static_cast<std::int64_t>(prod)};
+}
+
+inline void fast_two_sum(double a, double b, double& s, double& t) noexcept {
+  s = a + b;
+  t = b - (s - a);
+}
+
+// a*a = p + q exactly (Dekker's product with Veltkamp's splitting).
+inline void square_exact(double a, double& p, double& q) noexcept {
+  p = a * a;
+  const double g = 134217729.0 * a;  // 2^27 + 1
+  const double ah = g - (g - a);
+  const double al = a - ah;
+  q = ((ah * ah - p) + 2.0 * ah * al) + al * al;
+}
+
+double accurate(const Reduced& r) noexcept {
+  const WideM z = wide_from_int(r.Z, -66);
+  // log1p(z) to degree 15: the remainder is below |z| 2^-131.
+  WideM p = widen(logtab::LOG1P[14]);
+  for (int k = 13; k >= 0; --k) p = wide_add(wide_mul(p, z), widen(logtab::LOG1P[k]));
+  p = wide_mul(p, z);
+  WideM sum = wide_add(wide_mul(wide_from_int(r.e, 0), widen(logtab::LN2)), widen(logtab::T_WIDE[r.idx]));
+  sum = wide_add(sum, p);
+  // The relative error is below 2^-118, i.e. 2^10 units of the last of 128 bits; the
+  // published worst cases of log lie at least 2^13 units from a midpoint.
+  bool certain;
+  return wide_to_double(sum, 11, &certain);
+}
+
+}  // namespace
+
+double log_accurate(double x) noexcept {
+  std::uint64_t u = std::bit_cast<std::uint64_t>(x);
+  std::int64_t adj = 0;
+  if (u < 0x0010000000000000u) {  // subnormal: scale into the normal range
+    u = std::bit_cast<std::uint64_t>(x * 0x1p52);
+    adj = -52;
+  }
+  Reduced r = reduce(u);
+  r.e += adj;
+  return accurate(r);
+}
+
+namespace {
+
+// The fast path: log x ~ hi + lo, |lo| <= ulp(hi)/2, relative error below 2^-68.5.
+inline void fast(const Reduced& r, double& hi, double& lo) noexcept {
+  const logtab::Entry& t = logtab::TABLE[r.idx];
+  const double zd = static_cast<double>(r.Z);
+  const double zh = zd * 0x1p-66;
+  const double zl = static_cast<double>(r.Z - static_cast<std::int64_t>(zd)) * 0x1p-66;
+  const double e = static_cast<double>(r.e);
+
+  double sh, sl;
+  square_exact(zh, sh, sl);
+  const double q = logc::C3 + zh * (logc::C4 + zh * (logc::C5 + zh * (logc::C6 + zh * (logc::C7 + zh * logc::C8))));
+  const double p3 = (sh * zh) * q;
+  const double zlt = zl * ((1.0 - zh) + sh);
+  const double low = ((e * logtab::LN2_LO + t.t_lo) - 0.5 * sl) + (p3 + zlt);
+  const double a = e * logtab::LN2_HI + t.t_hi;  // exact
+  double h1, l1, h2, l2;
+  // |a| >= |zh| unless a = 0, and |h1| >= zh^2/2: the fast form of the exact sum serves.
+  fast_two_sum(a, zh, h1, l1);
+  fast_two_sum(h1, -0.5 * sh, h2, l2);
+  fast_two_sum(h2, (l1 + l2) + low, hi, lo);
+}
+
+inline double log_positive_normal(std::uint64_t u, std::int64_t adj) noexcept {
+  Reduced r = reduce(u);
+  r.e += adj;
+  double hi, lo;
+  fast(r, hi, lo);
+  const double err = logc::ZIV * (hi < 0 ? -hi : hi);
+  const double lo_down = hi + (lo - err);
+  const double lo_up = hi + (lo + err);
+  if (lo_down == lo_up) return lo_down;
+  return accurate(r);
+}
+
+}  // namespace
+
+void log_fast(double x, double& hi, double& lo) noexcept {
+  std::uint64_t u = std::bit_cast<std::uint64_t>(x);
+  std::int64_t adj = 0;
+  if (u < 0x0010000000000000u) {
+    u = std::bit_cast<std::uint64_t>(x * 0x1p52);
+    adj = -52;
+  }
+  Reduced r = reduce(u);
+  r.e += adj;
+  fast(r, hi, lo);
+}
+
+double log_scalar(double x) noexcept {
+  const std::uint64_t u = std::bit_cast<std::uint64_t>(x);
+  if (u - 0x0010000000000000u < 0x7ff0000000000000u - 0x0010000000000000u)
+    return log_positive_normal(u, 0);
+  if ((u << 1) == 0) return -std::numeric_limits<double>::infinity();  // +-0
+  if (u >= 0x7ff0000000000000u) {                                        // +inf, NaN, x < 0
+    if (u == 0x7ff0000000000000u || (u & 0x7fffffffffffffffu) > 0x7ff0000000000000u) return x + x;
+    return std::numeric_limits<double>::quiet_NaN();
+  }
+  return log_positive_normal(std::bit_cast<std::uint64_t>(x * 0x1p52), -52);  // subnormal
+}
+
+void log_n_scalar(const double* x, double* y, std::size_t n) noexcept {
+  for (std::size_t i = 0; i < n; ++i) y[i] = log_scalar(x[i]);
+}
+
+}  // namespace detail
+
+double log(double x) noexcept { return detail::log_scalar(x); }
+
+}  // namespace tov::elementary

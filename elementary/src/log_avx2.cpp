@@ -1,0 +1,118 @@
+// log over arrays, four lanes with AVX2 and FMA. The operations are those of the
+// scalar fast path (log_common.h) on the same values: the exact products come from
+// FMA instead of integer arithmetic and Dekker's splitting, every rounded operation
+// is the same. Groups holding a special value or a subnormal, and lanes the rounding
+// test leaves undecided, are finished by the scalar form.
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "log_common.h"
+#include "log_tables.h"
+#include "paths.h"
+
+namespace tov::elementary::detail {
+
+#define TOV_AVX2 __attribute__((target("avx2,fma")))
+
+namespace {
+
+TOV_AVX2 inline __m256d log4(__m256i u, __m256d& err_mask_out) noexcept {
+  const __m256i f = _mm256_and_si256(u, _mm256_set1_epi64x(0x000fffffffffffff));
+  const __m256i high = _mm256_cmpgt_epi64(f, _mm256_set1_epi64x(static_cast<long long>(logc::HIGH_F) - 1));
+  const __m256i m1 = _mm256_or_si256(f, _mm256_set1_epi64x(std::int64_t{1} << 52));
+  const __m256i M = _mm256_sllv_epi64(m1, _mm256_add_epi64(_mm256_set1_epi64x(1), high));
+  const __m256i e = _mm256_sub_epi64(_mm256_sub_epi64(_mm256_srli_epi64(u, 52), _mm256_set1_epi64x(1023)), high);
+  const __m256i j = _mm256_srli_epi64(_mm256_add_epi64(M, _mm256_set1_epi64x(std::int64_t{1} << 44)), 45);
+  const __m256i at = _mm256_slli_epi64(_mm256_sub_epi64(j, _mm256_set1_epi64x(logtab::FIRST)), 2);  // 4 words an entry
+  const double* base = &logtab::TABLE[0].r;
+  const __m256d r = _mm256_i64gather_pd(base, at, 8);
+  const __m256d t_hi = _mm256_i64gather_pd(base + 2, at, 8);
+  const __m256d t_lo = _mm256_i64gather_pd(base + 3, at, 8);
+  const __m256d m = _mm256_castsi256_pd(
+      _mm256_or_si256(f, _mm256_slli_epi64(_mm256_add_epi64(_mm256_set1_epi64x(1023), high), 52)));
+  const __m256d magic = _mm256_set1_pd(0x1.8p52);
+  const __m256d ed = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_add_epi64(e, _mm256_castpd_si256(magic))), magic);
+  const __m256d one = _mm256_set1_pd(1.0);
+
+  // z = m r - 1 = zh + zl exactly, zh = RN(z)
+  const __m256d ph = _mm256_mul_pd(m, r);
+  const __m256d pl = _mm256_fmsub_pd(m, r, ph);
+  const __m256d z0 = _mm256_sub_pd(ph, one);
+  const __m256d zh = _mm256_add_pd(z0, pl);
+  const __m256d zl = _mm256_sub_pd(pl, _mm256_sub_pd(zh, z0));
+  const __m256d sh = _mm256_mul_pd(zh, zh);
+  const __m256d sl = _mm256_fmsub_pd(zh, zh, sh);
+
+  // The vector paths contract the polynomial into FMAs (a smaller rounding error than
+  // the scalar form's, within the same bound); the rounding test makes the results agree.
+  __m256d q = _mm256_fmadd_pd(zh, _mm256_set1_pd(logc::C8), _mm256_set1_pd(logc::C7));
+  q = _mm256_fmadd_pd(zh, q, _mm256_set1_pd(logc::C6));
+  q = _mm256_fmadd_pd(zh, q, _mm256_set1_pd(logc::C5));
+  q = _mm256_fmadd_pd(zh, q, _mm256_set1_pd(logc::C4));
+  q = _mm256_fmadd_pd(zh, q, _mm256_set1_pd(logc::C3));
+  const __m256d p3 = _mm256_mul_pd(_mm256_mul_pd(sh, zh), q);
+  const __m256d zlt = _mm256_mul_pd(zl, _mm256_add_pd(_mm256_sub_pd(one, zh), sh));
+  const __m256d half = _mm256_set1_pd(0.5);
+  const __m256d low = _mm256_add_pd(
+      _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(ed, _mm256_set1_pd(logtab::LN2_LO)), t_lo), _mm256_mul_pd(half, sl)),
+      _mm256_add_pd(p3, zlt));
+  const __m256d a = _mm256_add_pd(_mm256_mul_pd(ed, _mm256_set1_pd(logtab::LN2_HI)), t_hi);
+
+  // fast_two_sum(a, zh), fast_two_sum(h1, -sh/2), fast_two_sum(h2, l1 + l2 + low)
+  const __m256d h1 = _mm256_add_pd(a, zh);
+  const __m256d l1 = _mm256_sub_pd(zh, _mm256_sub_pd(h1, a));
+  const __m256d nsh = _mm256_mul_pd(_mm256_set1_pd(-0.5), sh);
+  const __m256d h2 = _mm256_add_pd(h1, nsh);
+  const __m256d l2 = _mm256_sub_pd(nsh, _mm256_sub_pd(h2, h1));
+  const __m256d lsum = _mm256_add_pd(_mm256_add_pd(l1, l2), low);
+  const __m256d hi = _mm256_add_pd(h2, lsum);
+  const __m256d lo = _mm256_sub_pd(lsum, _mm256_sub_pd(hi, h2));
+
+  const __m256d err = _mm256_mul_pd(_mm256_set1_pd(logc::ZIV), _mm256_andnot_pd(_mm256_set1_pd(-0.0), hi));
+  const __m256d down = _mm256_add_pd(hi, _mm256_sub_pd(lo, err));
+  const __m256d up = _mm256_add_pd(hi, _mm256_add_pd(lo, err));
+  err_mask_out = _mm256_cmp_pd(down, up, _CMP_NEQ_UQ);
+  return down;
+}
+
+}  // namespace
+
+TOV_AVX2 void log_n_avx2(const double* x, double* y, std::size_t n) noexcept {
+  // Blocks of vectors without calls (so the constants stay in registers), then the
+  // scalar form for the lanes left out: special values, subnormals, undecided ones.
+  // Those lanes are not stored by the vector loop, so x may be y.
+  constexpr std::size_t block = 256;
+  std::uint8_t left[block / 4];
+  std::size_t i = 0;
+  while (i + 4 <= n) {
+    const std::size_t end = i + std::min(block, (n - i) & ~std::size_t{3});
+    const std::size_t start = i;
+    const __m256i min_normal = _mm256_set1_epi64x(0x000fffffffffffff);
+    const __m256i inf = _mm256_set1_epi64x(0x7ff0000000000000);
+    bool any = false;
+    for (; i < end; i += 4) {
+      const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + i));
+      const __m256i ok = _mm256_and_si256(_mm256_cmpgt_epi64(u, min_normal), _mm256_cmpgt_epi64(inf, u));
+      __m256d undecided;
+      const __m256d r = log4(u, undecided);  // lanes outside the positive normals give garbage, unused
+      const __m256d good = _mm256_andnot_pd(undecided, _mm256_castsi256_pd(ok));
+      const int g = _mm256_movemask_pd(good);
+      left[(i - start) / 4] = static_cast<std::uint8_t>(~g & 0xf);
+      if (g == 0xf) {
+        _mm256_storeu_pd(y + i, r);
+      } else {
+        _mm256_maskstore_pd(y + i, _mm256_castpd_si256(good), r);
+        any = true;
+      }
+    }
+    if (any)
+      for (std::size_t v = start; v < end; v += 4)
+        for (int k = 0; k < 4; ++k)
+          if ((left[(v - start) / 4] >> k) & 1) y[v + k] = log_scalar(x[v + k]);
+  }
+  for (; i < n; ++i) y[i] = log_scalar(x[i]);
+}
+
+}  // namespace tov::elementary::detail

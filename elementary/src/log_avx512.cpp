@@ -1,0 +1,119 @@
+// log over arrays, eight lanes with AVX-512F and FMA. The operations are those of the
+// scalar fast path (log_common.h) on the same values: the exact products come from
+// FMA instead of integer arithmetic and Dekker's splitting, every rounded operation
+// is the same. Groups holding a special value or a subnormal, and lanes the rounding
+// test leaves undecided, are finished by the scalar form.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"  // false alarms inside the AVX-512 headers of GCC 12
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "log_common.h"
+#include "log_tables.h"
+#include "paths.h"
+
+namespace tov::elementary::detail {
+
+#define TOV_AVX512 __attribute__((target("avx512f,avx2,fma")))
+
+namespace {
+
+TOV_AVX512 inline __m512d log8(__m512i u, __mmask8& err_mask_out) noexcept {
+  const __m512i f = _mm512_and_si512(u, _mm512_set1_epi64(0x000fffffffffffff));
+  const __mmask8 hk = _mm512_cmpgt_epi64_mask(f, _mm512_set1_epi64(static_cast<long long>(logc::HIGH_F) - 1));
+  const __m512i high = _mm512_mask_blend_epi64(hk, _mm512_setzero_si512(), _mm512_set1_epi64(-1));
+  const __m512i m1 = _mm512_or_si512(f, _mm512_set1_epi64(std::int64_t{1} << 52));
+  const __m512i M = _mm512_sllv_epi64(m1, _mm512_add_epi64(_mm512_set1_epi64(1), high));
+  const __m512i e = _mm512_sub_epi64(_mm512_sub_epi64(_mm512_srli_epi64(u, 52), _mm512_set1_epi64(1023)), high);
+  const __m512i j = _mm512_srli_epi64(_mm512_add_epi64(M, _mm512_set1_epi64(std::int64_t{1} << 44)), 45);
+  const __m512i at = _mm512_slli_epi64(_mm512_sub_epi64(j, _mm512_set1_epi64(logtab::FIRST)), 2);  // 4 words an entry
+  const double* base = &logtab::TABLE[0].r;
+  const __m512d r = _mm512_i64gather_pd(at, base, 8);
+  const __m512d t_hi = _mm512_i64gather_pd(at, base + 2, 8);
+  const __m512d t_lo = _mm512_i64gather_pd(at, base + 3, 8);
+  const __m512d m = _mm512_castsi512_pd(
+      _mm512_or_si512(f, _mm512_slli_epi64(_mm512_add_epi64(_mm512_set1_epi64(1023), high), 52)));
+  const __m512d magic = _mm512_set1_pd(0x1.8p52);
+  const __m512d ed = _mm512_sub_pd(_mm512_castsi512_pd(_mm512_add_epi64(e, _mm512_castpd_si512(magic))), magic);
+  const __m512d one = _mm512_set1_pd(1.0);
+
+  // z = m r - 1 = zh + zl exactly, zh = RN(z)
+  const __m512d ph = _mm512_mul_pd(m, r);
+  const __m512d pl = _mm512_fmsub_pd(m, r, ph);
+  const __m512d z0 = _mm512_sub_pd(ph, one);
+  const __m512d zh = _mm512_add_pd(z0, pl);
+  const __m512d zl = _mm512_sub_pd(pl, _mm512_sub_pd(zh, z0));
+  const __m512d sh = _mm512_mul_pd(zh, zh);
+  const __m512d sl = _mm512_fmsub_pd(zh, zh, sh);
+
+  // The vector paths contract the polynomial into FMAs (a smaller rounding error than
+  // the scalar form's, within the same bound); the rounding test makes the results agree.
+  __m512d q = _mm512_fmadd_pd(zh, _mm512_set1_pd(logc::C8), _mm512_set1_pd(logc::C7));
+  q = _mm512_fmadd_pd(zh, q, _mm512_set1_pd(logc::C6));
+  q = _mm512_fmadd_pd(zh, q, _mm512_set1_pd(logc::C5));
+  q = _mm512_fmadd_pd(zh, q, _mm512_set1_pd(logc::C4));
+  q = _mm512_fmadd_pd(zh, q, _mm512_set1_pd(logc::C3));
+  const __m512d p3 = _mm512_mul_pd(_mm512_mul_pd(sh, zh), q);
+  const __m512d zlt = _mm512_mul_pd(zl, _mm512_add_pd(_mm512_sub_pd(one, zh), sh));
+  const __m512d half = _mm512_set1_pd(0.5);
+  const __m512d low = _mm512_add_pd(
+      _mm512_sub_pd(_mm512_add_pd(_mm512_mul_pd(ed, _mm512_set1_pd(logtab::LN2_LO)), t_lo), _mm512_mul_pd(half, sl)),
+      _mm512_add_pd(p3, zlt));
+  const __m512d a = _mm512_add_pd(_mm512_mul_pd(ed, _mm512_set1_pd(logtab::LN2_HI)), t_hi);
+
+  // fast_two_sum(a, zh), fast_two_sum(h1, -sh/2), fast_two_sum(h2, l1 + l2 + low)
+  const __m512d h1 = _mm512_add_pd(a, zh);
+  const __m512d l1 = _mm512_sub_pd(zh, _mm512_sub_pd(h1, a));
+  const __m512d nsh = _mm512_mul_pd(_mm512_set1_pd(-0.5), sh);
+  const __m512d h2 = _mm512_add_pd(h1, nsh);
+  const __m512d l2 = _mm512_sub_pd(nsh, _mm512_sub_pd(h2, h1));
+  const __m512d lsum = _mm512_add_pd(_mm512_add_pd(l1, l2), low);
+  const __m512d hi = _mm512_add_pd(h2, lsum);
+  const __m512d lo = _mm512_sub_pd(lsum, _mm512_sub_pd(hi, h2));
+
+  const __m512d err = _mm512_mul_pd(_mm512_set1_pd(logc::ZIV), _mm512_abs_pd(hi));
+  const __m512d down = _mm512_add_pd(hi, _mm512_sub_pd(lo, err));
+  const __m512d up = _mm512_add_pd(hi, _mm512_add_pd(lo, err));
+  err_mask_out = _mm512_cmp_pd_mask(down, up, _CMP_NEQ_UQ);
+  return down;
+}
+
+}  // namespace
+
+TOV_AVX512 void log_n_avx512(const double* x, double* y, std::size_t n) noexcept {
+  // Blocks of vectors without calls (so the constants stay in registers), then the
+  // scalar form for the lanes left out: special values, subnormals, undecided ones.
+  // Those lanes are not stored by the vector loop, so x may be y.
+  constexpr std::size_t block = 512;
+  std::uint8_t left[block / 8];
+  std::size_t i = 0;
+  while (i + 8 <= n) {
+    const std::size_t end = i + std::min(block, (n - i) & ~std::size_t{7});
+    const std::size_t start = i;
+    const __m512i min_normal = _mm512_set1_epi64(0x000fffffffffffff);
+    const __m512i inf = _mm512_set1_epi64(0x7ff0000000000000);
+    bool any = false;
+    for (; i < end; i += 8) {
+      const __m512i u = _mm512_loadu_si512(x + i);
+      const __mmask8 ok = _mm512_cmpgt_epi64_mask(u, min_normal) & _mm512_cmpgt_epi64_mask(inf, u);
+      __mmask8 undecided;
+      const __m512d r = log8(u, undecided);  // lanes outside the positive normals give garbage, unused
+      const __mmask8 good = static_cast<__mmask8>(ok & ~undecided);
+      left[(i - start) / 8] = static_cast<std::uint8_t>(~good);
+      if (good == 0xff) {
+        _mm512_storeu_pd(y + i, r);
+      } else {
+        _mm512_mask_storeu_pd(y + i, good, r);
+        any = true;
+      }
+    }
+    if (any)
+      for (std::size_t v = start; v < end; v += 8)
+        for (int k = 0; k < 8; ++k)
+          if ((left[(v - start) / 8] >> k) & 1) y[v + k] = log_scalar(x[v + k]);
+  }
+  for (; i < n; ++i) y[i] = log_scalar(x[i]);
+}
+
+}  // namespace tov::elementary::detail

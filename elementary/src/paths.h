@@ -1,0 +1,59 @@
+// Per-path entry points of the array forms. Each path's translation unit is compiled
+// for baseline x86-64 and marks its functions with the target attribute of its
+// instruction set; dispatch.cpp picks one table at first use from the CPU's features
+// (or from TOV_CPU).
+#pragma once
+
+#include <cstddef>
+
+#include "tov/elementary.h"
+
+namespace tov::elementary::detail {
+
+using UnaryN = void (*)(const double*, double*, std::size_t) noexcept;
+using BinaryN = void (*)(const double*, const double*, double*, std::size_t) noexcept;
+
+struct PathTable {
+  UnaryN exp_n, log_n, sinh_n, cosh_n;
+  UnaryN neg_n, abs_n, copy_n;
+  BinaryN add_n, sub_n;
+};
+
+// exp.cpp / exp_avx2.cpp / exp_avx512.cpp
+void exp_n_scalar(const double*, double*, std::size_t) noexcept;
+void exp_n_avx2(const double*, double*, std::size_t) noexcept;
+void exp_n_avx512(const double*, double*, std::size_t) noexcept;
+// hyperbolic.cpp / hyperbolic_avx2.cpp / hyperbolic_avx512.cpp
+void sinh_n_scalar(const double*, double*, std::size_t) noexcept;
+void sinh_n_avx2(const double*, double*, std::size_t) noexcept;
+void sinh_n_avx512(const double*, double*, std::size_t) noexcept;
+void cosh_n_scalar(const double*, double*, std::size_t) noexcept;
+void cosh_n_avx2(const double*, double*, std::size_t) noexcept;
+void cosh_n_avx512(const double*, double*, std::size_t) noexcept;
+// log.cpp / log_avx2.cpp / log_avx512.cpp
+void log_n_scalar(const double*, double*, std::size_t) noexcept;
+void log_n_avx2(const double*, double*, std::size_t) noexcept;
+void log_n_avx512(const double*, double*, std::size_t) noexcept;
+
+// arrays.cpp
+void neg_n_scalar(const double*, double*, std::size_t) noexcept;
+void abs_n_scalar(const double*, double*, std::size_t) noexcept;
+void copy_n_scalar(const double*, double*, std::size_t) noexcept;
+void add_n_scalar(const double*, const double*, double*, std::size_t) noexcept;
+void sub_n_scalar(const double*, const double*, double*, std::size_t) noexcept;
+void neg_n_avx2(const double*, double*, std::size_t) noexcept;
+void abs_n_avx2(const double*, double*, std::size_t) noexcept;
+void copy_n_avx2(const double*, double*, std::size_t) noexcept;
+void add_n_avx2(const double*, const double*, double*, std::size_t) noexcept;
+void sub_n_avx2(const double*, const double*, double*, std::size_t) noexcept;
+void neg_n_avx512(const double*, double*, std::size_t) noexcept;
+void abs_n_avx512(const double*, double*, std::size_t) noexcept;
+void copy_n_avx512(const double*, double*, std::size_t) noexcept;
+void add_n_avx512(const double*, const double*, double*, std::size_t) noexcept;
+void sub_n_avx512(const double*, const double*, double*, std::size_t) noexcept;
+
+// dispatch.cpp: the table of a path, or null when the CPU lacks it (the tests run
+// every available path side by side).
+const PathTable* table_for(tov::elementary::Path p) noexcept;
+
+}  // namespace tov::elementary::detail
