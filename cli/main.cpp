@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -30,6 +31,7 @@
 #include "eval.h"
 #include "print.h"
 #include "repl.h"
+#include "tov/catalogue.h"
 
 namespace {
 
@@ -38,6 +40,7 @@ const char* const kUsage =
     "       tov [OPTIONS] FILE | -f FILE    (a script: one statement per line)\n"
     "       tov [OPTIONS] --batch           (one expression per line of standard input)\n"
     "       tov [OPTIONS]                   (REPL on a terminal, batch mode otherwise)\n"
+    "       tov --list [--json]           (every built-in with its synopsis)\n"
     "options: --json  --strict  --format short|long  --full\n"
     "         --max-line N  (batch: lines over N bytes, e.g. 64M, are refused)\n"
     "  an argument starting with '-' that is no option is an expression: tov -sin(1)\n";
@@ -275,6 +278,52 @@ int script(tovcli::Session& session, const std::string& path, bool json) {
     return 0;
 }
 
+// `--list`: every built-in and direct export of the catalogue, one per line with its
+// synopsis; with `--json`, one JSON array of {name, kind, arity, family, numeric,
+// synopsis} records, for tools.
+int list(bool json) {
+    auto kind_name = [](Tov::CatalogueEntry::Kind k) {
+        using K = Tov::CatalogueEntry::Kind;
+        switch (k) {
+            case K::Unary: return "unary";
+            case K::Binary: return "binary";
+            case K::IsNan: return "isnan";
+            case K::ParseNumber: return "parse_number";
+            case K::Export1: return "export1";
+            case K::Export2: return "export2";
+            case K::ExportText: return "export_text";
+        }
+        return "unknown";
+    };
+    auto quoted = [](std::string_view text) {
+        std::string out = "\"";
+        for (const char c : text) {
+            if (c == '"' || c == '\\') out += '\\';
+            out += c;
+        }
+        return out + '"';
+    };
+    std::string out;
+    if (json) {
+        out = "[";
+        for (const Tov::CatalogueEntry& e : Tov::catalogue()) {
+            if (out.size() > 1) out += ", ";
+            out += "{\"name\": " + quoted(e.name) + ", \"kind\": " + quoted(kind_name(e.kind)) +
+                   ", \"arity\": " + std::to_string(e.arity()) + ", \"family\": " + quoted(e.family) +
+                   ", \"numeric\": " + (e.numeric() ? "true" : "false") + ", \"synopsis\": " + quoted(e.synopsis) +
+                   "}";
+        }
+        out += "]\n";
+    } else {
+        for (const Tov::CatalogueEntry& e : Tov::catalogue()) {
+            std::string name = e.name;
+            name.resize(std::max<std::size_t>(name.size() + 2, 14), ' ');
+            out += name + e.synopsis + "\n";
+        }
+    }
+    return write_all(out) ? 0 : io_failure("write the output");
+}
+
 bool is_file(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -293,6 +342,7 @@ bool parses(const std::string& text) {
 
 int main(int argc, char** argv) {
     bool json = false, batch_mode = false, strict = false, have_expr = false, full = false, short_format = false;
+    bool list_mode = false;
     std::size_t max_line = 0;
     std::string expr, file;
     bool options_done = false;
@@ -307,6 +357,7 @@ int main(int argc, char** argv) {
             else if (a == "--json") json = true;
             else if (a == "--batch") batch_mode = true;
             else if (a == "--strict") strict = true;
+            else if (a == "--list") list_mode = true;
             else if (a == "--max-line" || a.rfind("--max-line=", 0) == 0) {
                 const bool joined = a != "--max-line";
                 if ((!joined && k + 1 == argc) || !parse_size(joined ? a.substr(11) : argv[++k], max_line)) {
@@ -362,6 +413,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tov: --batch reads expressions from standard input, not the command line\n%s", kUsage);
         return 2;
     }
+    if (list_mode) return list(json);
     Kra::RuntimeOptions::strict_comparisons = strict;
     tovcli::Session session;
     session.full = full;

@@ -17,10 +17,20 @@ namespace Tov {
 std::span<const CatalogueEntry> catalogue() {
     // Built once, on first use, from the families' own tables.
     static const std::vector<CatalogueEntry> all = [] {
+        struct Family {
+            const char* name;
+            std::span<const CatalogueEntry> rows;
+        };
+        const Family families[] = {{"parts", families::parts()},       {"arithmetic", families::arithmetic()},
+                                   {"trig", families::trig()},         {"inverse", families::inverse()},
+                                   {"rounding", families::rounding()}, {"special", families::special()},
+                                   {"text", families::text()}};
         std::vector<CatalogueEntry> v;
-        for (auto family : {families::parts(), families::arithmetic(), families::trig(), families::inverse(),
-                            families::rounding(), families::special(), families::text()})
-            v.insert(v.end(), family.begin(), family.end());
+        for (const Family& f : families)
+            for (CatalogueEntry e : f.rows) {
+                e.family = f.name;
+                v.push_back(e);
+            }
         return v;
     }();
     return all;

@@ -5,6 +5,25 @@
 
 #include "tov/catalogue.h"
 
+namespace Tov {
+
+// Row builders of the per-family tables.
+constexpr CatalogueEntry unary_entry(const char* name, Kra::object (*f)(const Kra::object&), const char* synopsis) {
+    CatalogueEntry e{name, CatalogueEntry::Kind::Unary};
+    e.unary = f;
+    e.synopsis = synopsis;
+    return e;
+}
+constexpr CatalogueEntry binary_entry(const char* name, Kra::object (*f)(const Kra::object&, const Kra::object&),
+                                      const char* synopsis) {
+    CatalogueEntry e{name, CatalogueEntry::Kind::Binary};
+    e.binary = f;
+    e.synopsis = synopsis;
+    return e;
+}
+
+}  // namespace Tov
+
 namespace Tov::families {
 
 std::span<const CatalogueEntry> parts();       // magnitude and parts

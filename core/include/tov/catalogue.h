@@ -31,6 +31,11 @@ struct CatalogueEntry {
     void (*export2)(Kra::num_val&, const Kra::num_val&, const Kra::num_val&) = nullptr;
     std::u16string (*text)(const std::u16string&) = nullptr;
     const char* synopsis = "";
+    // The family the entry belongs to: parts, arithmetic, trig, inverse, rounding,
+    // special or text. Every family but text holds numeric built-ins and exports.
+    const char* family = "";
+
+    bool numeric() const noexcept { return std::string_view(family) != "text"; }
 
     int arity() const noexcept {
         switch (kind) {
@@ -44,20 +49,5 @@ struct CatalogueEntry {
 std::span<const CatalogueEntry> catalogue();
 // The entry of that exact, case-sensitive name, or null.
 const CatalogueEntry* find_builtin(std::string_view name);
-
-// Row builders used by the per-family tables.
-constexpr CatalogueEntry unary_entry(const char* name, Kra::object (*f)(const Kra::object&), const char* synopsis) {
-    CatalogueEntry e{name, CatalogueEntry::Kind::Unary};
-    e.unary = f;
-    e.synopsis = synopsis;
-    return e;
-}
-constexpr CatalogueEntry binary_entry(const char* name, Kra::object (*f)(const Kra::object&, const Kra::object&),
-                                      const char* synopsis) {
-    CatalogueEntry e{name, CatalogueEntry::Kind::Binary};
-    e.binary = f;
-    e.synopsis = synopsis;
-    return e;
-}
 
 }  // namespace Tov
