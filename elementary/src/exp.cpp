@@ -132,6 +132,11 @@ double exp(double x) noexcept {
     return exp_ends(x, exp_fast_core(x));
   }
   if (ax < 0x1p-54) return 1.0 + x;  // e^x rounds to 1
+  const Exp1 z1 = exp1_core(x);
+  if (z1.e >= -1021) {
+    const double up = z1.th + (z1.lo + expc::ZIV1), dn = z1.th + (z1.lo - expc::ZIV1);
+    if (up == dn) return up * pow2(z1.e);
+  }
   const ExpDD z = exp_fast_core(x);
   if (z.e < -1021) return exp_ends(x, z);
   const double up = z.hi + (z.lo + expc::ZIV), dn = z.hi + (z.lo - expc::ZIV);

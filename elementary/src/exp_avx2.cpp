@@ -14,7 +14,7 @@
 namespace tov::elementary::detail {
 
 void exp_n_avx2(const double* x, double* y, std::size_t n) noexcept {
-  simd::run<VAvx2>(x, y, n, simd::exp_kernel<VAvx2>, tov::elementary::exp);
+  simd::run2<VAvx2>(x, y, n, simd::exp1_kernel<VAvx2>, simd::exp_kernel<VAvx2>, tov::elementary::exp);
 }
 
 }  // namespace tov::elementary::detail

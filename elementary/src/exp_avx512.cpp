@@ -10,6 +10,7 @@
 // GCC 12 warns of its own intrinsics' undefined vectors (set on purpose) under -Wall.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC target("avx512f,avx512dq")
 #include "simd_avx512.h"
 #include "simd_exp.h"
@@ -17,7 +18,7 @@
 namespace tov::elementary::detail {
 
 void exp_n_avx512(const double* x, double* y, std::size_t n) noexcept {
-  simd::run<VAvx512>(x, y, n, simd::exp_kernel<VAvx512>, tov::elementary::exp);
+  simd::run2<VAvx512>(x, y, n, simd::exp1_kernel<VAvx512>, simd::exp_kernel<VAvx512>, tov::elementary::exp);
 }
 
 }  // namespace tov::elementary::detail

@@ -1,7 +1,16 @@
 // Shared by exp and the hyperbolic functions, scalar and vector forms: the
-// double-double helpers, the fast path of exp and the entry points of the accurate path.
+// double-double helpers, the two fast stages of exp and the entry points of the
+// accurate path.
 //
-// The fast path (every form performs the same operations on the same values, so the
+// The first stage, in plain double arithmetic (the vector forms fuse some of its
+// products and sums, which only removes roundings from the bound):
+//   k, j, E as below, r = x - k C1 - k C2D rounded once or twice (|error| < 2^-61.99),
+//   p = r + r^2 (1/2 + r/6 + r^2/24 + r^3/120 + r^4/720) ~ e^r - 1,
+//   e^x ~ 2^E (TH[j] + lo), lo = TH[j] p + TL[j], |error| < 2^-58.76 in units of 2^E.
+// TH[j] + lo is accepted when TH[j] + (lo - 2^-58) and TH[j] + (lo + 2^-58) round
+// alike (about 97 % of inputs); the others go to the second stage.
+//
+// The second stage (every form performs the same operations on the same values, so the
 // forms agree even before the rounding):
 //   k = round(x 128/log 2), x = k log(2)/128 + r with r = rh + rl to about 2^-110,
 //   |r| <= 0.002708; k = 128 E + j, 0 <= j < 128,
@@ -26,7 +35,8 @@ inline constexpr double Q4 = 0x1.5555555555555p-5;    // 1/24
 inline constexpr double Q5 = 0x1.1111111111111p-7;    // 1/120
 inline constexpr double Q6 = 0x1.6c16c16c16c17p-10;   // 1/720
 inline constexpr double Q7 = 0x1.a01a01a01a01ap-13;   // 1/5040
-inline constexpr double ZIV = 0x1p-67;                // error bound of the fast path, units of 2^E
+inline constexpr double ZIV = 0x1p-67;                // error bound of the second stage, units of 2^E
+inline constexpr double ZIV1 = 0x1p-58;               // error bound of the first stage, units of 2^E
 inline constexpr double SPLIT = 0x1.0000002p27;       // 2^27 + 1, Dekker's splitting constant
 // Odd series of sinh for |x| < SINH_POLY: x + x z (S3 + z (S5 + z S7)), z = x^2.
 inline constexpr double S3 = 0x1.5555555555555p-3;    // 1/6
@@ -63,6 +73,31 @@ inline void two_prod(double a, double b, double& p, double& e) noexcept {
 inline double pow2(int e) noexcept {
   if (e >= -1022) return std::bit_cast<double>(static_cast<std::uint64_t>(e + 1023) << 52);
   return std::bit_cast<double>(std::uint64_t{1} << (e + 1074));
+}
+
+struct Exp1 {
+  double th, lo;  // e^x ~ 2^e (th + lo), |lo| < 2^-7.5
+  int e;
+};
+
+// The first stage of exp, 2^-54 <= |x| <= 746.
+inline Exp1 exp1_core(double x) noexcept {
+  using namespace expc;
+  using namespace expt;
+  const double t = x * INV_C;
+  const double kd = (t + SHIFT) - SHIFT;
+  const auto k = static_cast<std::int64_t>(kd);
+  const double r1 = x - kd * C1;  // exact
+  const double r = r1 - kd * C2D;
+  const double z = r * r;
+  const double q = 0.5 + r * (Q3 + r * (Q4 + r * (Q5 + r * Q6)));
+  const double p = r + z * q;
+  const auto j = static_cast<unsigned>(static_cast<std::uint64_t>(k) & 127u);
+  Exp1 res;
+  res.th = TH[j];
+  res.lo = res.th * p + TL[j];
+  res.e = static_cast<int>(k >> 7);
+  return res;
 }
 
 struct ExpDD {

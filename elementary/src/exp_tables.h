@@ -10,6 +10,8 @@ inline constexpr double INV_C = 0x1.71547652b82fep+7;  // 128/log 2
 inline constexpr double C1 = 0x1.62e42fef80000p-8;
 inline constexpr double C2 = 0x1.1cf79abc80000p-43;
 inline constexpr double C3 = 0x1.e3b39803f2f6bp-79;
+// log(2)/128 - C1 rounded to a double, for the first stage.
+inline constexpr double C2D = 0x1.1cf79abc9e3b4p-43;
 // log(2)/128 * 2^256, rounded; the least significant limb first.
 inline constexpr std::uint64_t C_FIX[4] = {0x5b141a2eb71755f4u, 0x5e81e6864ce5316cu, 0x5793c7673007e5edu, 0x0162e42fefa39ef3u};
 

@@ -108,6 +108,27 @@ inline HypDD hyp_fast_core(double a, bool is_sinh) noexcept {
   return r;
 }
 
+// The first stage: e^a -+ e^-a ~ h + l in units of 2^e with the bound err.
+inline HypDD hyp1_core(double a, bool is_sinh) noexcept {
+  const Exp1 A = exp1_core(a);
+  HypDD r;
+  r.e = A.e;
+  if (a >= expc::HYP_ONE_SIDED) {
+    r.h = A.th;
+    r.l = A.lo;
+    r.err = expc::ZIV1 + 0x1p-59;
+    return r;
+  }
+  const Exp1 B = exp1_core(-a);
+  const double f = pow2(B.e - A.e);
+  const double bh = B.th * f, bl = B.lo * f;
+  double t;
+  fast_two_sum(A.th, is_sinh ? -bh : bh, r.h, t);  // exact: TH 2^E of e^a is the larger
+  r.l = t + (A.lo + (is_sinh ? -bl : bl));
+  r.err = expc::ZIV1 * (1.0 + f) + 0x1p-59;
+  return r;
+}
+
 }  // namespace detail
 
 double sinh(double x) noexcept {
@@ -128,6 +149,11 @@ double sinh(double x) noexcept {
     if (decided(h, l, a * expc::ZIV_SINH_POLY, y)) return y;
     return sinh_accurate(x);
   }
+  const HypDD d1 = hyp1_core(a, true);
+  if (decided(d1.h, d1.l, d1.err, y)) {
+    y = scale_up(y, d1.e - 1);
+    return x < 0 ? -y : y;
+  }
   const HypDD d = hyp_fast_core(a, true);
   if (decided(d.h, d.l, d.err, y)) {
     y = scale_up(y, d.e - 1);
@@ -144,8 +170,10 @@ double cosh(double x) noexcept {
     return 0x1p1023 * 2.0;  // +inf
   }
   if (a < 0x1p-26) return 1.0;  // cosh x - 1 < 2^-53
-  const HypDD d = hyp_fast_core(a, false);
   double y;
+  const HypDD d1 = hyp1_core(a, false);
+  if (decided(d1.h, d1.l, d1.err, y)) return scale_up(y, d1.e - 1);
+  const HypDD d = hyp_fast_core(a, false);
   if (decided(d.h, d.l, d.err, y)) return scale_up(y, d.e - 1);
   return cosh_accurate(x);
 }

@@ -10,6 +10,7 @@
 // GCC 12 warns of its own intrinsics' undefined vectors (set on purpose) under -Wall.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC target("avx512f,avx512dq")
 #include "simd_avx512.h"
 #include "simd_exp.h"
@@ -17,11 +18,11 @@
 namespace tov::elementary::detail {
 
 void sinh_n_avx512(const double* x, double* y, std::size_t n) noexcept {
-  simd::run<VAvx512>(x, y, n, simd::hyp_kernel<VAvx512, true>, tov::elementary::sinh);
+  simd::run2<VAvx512>(x, y, n, simd::hyp1_kernel<VAvx512, true>, simd::hyp_kernel<VAvx512, true>, tov::elementary::sinh);
 }
 
 void cosh_n_avx512(const double* x, double* y, std::size_t n) noexcept {
-  simd::run<VAvx512>(x, y, n, simd::hyp_kernel<VAvx512, false>, tov::elementary::cosh);
+  simd::run2<VAvx512>(x, y, n, simd::hyp1_kernel<VAvx512, false>, simd::hyp_kernel<VAvx512, false>, tov::elementary::cosh);
 }
 
 }  // namespace tov::elementary::detail

@@ -19,6 +19,8 @@ struct VAvx2 {
   static D set(double v) { return _mm256_set1_pd(v); }
   static I seti(std::int64_t v) { return _mm256_set1_epi64x(v); }
   static D fms(D a, D b, D c) { return _mm256_fmsub_pd(a, b, c); }  // a b - c, one rounding
+  static D fma(D a, D b, D c) { return _mm256_fmadd_pd(a, b, c); }    // a b + c, one rounding
+  static D fnma(D a, D b, D c) { return _mm256_fnmadd_pd(a, b, c); }  // c - a b, one rounding
   static D abs(D a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
   static D sign(D a) { return _mm256_and_pd(_mm256_set1_pd(-0.0), a); }
   static D xor_(D a, D b) { return _mm256_xor_pd(a, b); }

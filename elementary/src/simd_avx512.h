@@ -19,6 +19,8 @@ struct VAvx512 {
   static D set(double v) { return _mm512_set1_pd(v); }
   static I seti(std::int64_t v) { return _mm512_set1_epi64(v); }
   static D fms(D a, D b, D c) { return _mm512_fmsub_pd(a, b, c); }
+  static D fma(D a, D b, D c) { return _mm512_fmadd_pd(a, b, c); }    // a b + c, one rounding
+  static D fnma(D a, D b, D c) { return _mm512_fnmadd_pd(a, b, c); }  // c - a b, one rounding
   static D abs(D a) { return _mm512_abs_pd(a); }
   static D sign(D a) { return _mm512_and_pd(_mm512_set1_pd(-0.0), a); }
   static D xor_(D a, D b) { return _mm512_xor_pd(a, b); }

@@ -67,6 +67,38 @@ inline ExpV<V> exp_core(typename V::D x) {
   return res;
 }
 
+// The first stage of exp, lane by lane: e^x ~ 2^e (th + lo).
+template <class V>
+struct Exp1V {
+  typename V::D th, lo;
+  typename V::I e;
+};
+template <class V>
+inline Exp1V<V> exp1_core(typename V::D x) {
+  using D = typename V::D;
+  using I = typename V::I;
+  using namespace expc;
+  using namespace expt;
+  const D t = x * V::set(INV_C);
+  const D sh = t + V::set(SHIFT);
+  const D kd = sh - V::set(SHIFT);
+  const D r1 = V::fnma(kd, V::set(C1), x);  // exact
+  const D r = V::fnma(kd, V::set(C2D), r1);
+  const D z = r * r;
+  D q = V::fma(r, V::set(Q6), V::set(Q5));
+  q = V::fma(r, q, V::set(Q4));
+  q = V::fma(r, q, V::set(Q3));
+  q = V::fma(r, q, V::set(0.5));
+  const D p = V::fma(z, q, r);
+  const I kb = V::and_(V::bits(sh), V::seti((std::int64_t{1} << 52) - 1));
+  const I j = V::and_(kb, V::seti(127));
+  Exp1V<V> res;
+  res.th = V::gather(TH, j);
+  res.lo = V::fma(res.th, p, V::gather(TL, j));
+  res.e = V::sub(V::template srl<7>(kb), V::seti(std::int64_t{1} << 44));
+  return res;
+}
+
 // 2^e for lanes with -1022 <= e <= 1023.
 template <class V>
 inline typename V::D pow2(typename V::I e) {
@@ -96,6 +128,104 @@ inline void run(const double* x, double* y, std::size_t n, Kernel kernel, double
     }
   }
   for (; i < n; ++i) y[i] = scalar(x[i]);
+}
+
+// Two stages over a run: stage1(x, ok) on every block; the lanes it leaves undecided
+// are gathered (with their x: y may be x) and given to stage2 a vector at a time; what
+// that leaves goes to the scalar function; the tail to the scalar function.
+template <class V, class Stage1, class Stage2>
+inline void run2(const double* x, double* y, std::size_t n, Stage1 stage1, Stage2 stage2,
+                 double (*scalar)(double) noexcept) {
+  constexpr int N = V::N;
+  constexpr int CAP = 256;
+  alignas(64) double px[CAP + N];
+  std::size_t pi[CAP + N];
+  int np = 0;
+  auto flush = [&] {
+    for (int b = 0; b < np; b += N) {
+      alignas(64) double xs[N], ys[N];
+      const int m = np - b < N ? np - b : N;
+      for (int l = 0; l < N; ++l) xs[l] = l < m ? px[b + l] : 1.0;
+      typename V::M ok;
+      V::store(ys, stage2(V::load(xs), ok));
+      const unsigned good = V::mask_bits(ok);
+      for (int l = 0; l < m; ++l) y[pi[b + l]] = (good >> l & 1) ? ys[l] : scalar(xs[l]);
+    }
+    np = 0;
+  };
+  std::size_t i = 0;
+  for (; i + N <= n; i += N) {
+    const typename V::D xv = V::load(x + i);
+    typename V::M ok;
+    V::store(y + i, stage1(xv, ok));
+    unsigned bad = ~V::mask_bits(ok) & ((1u << N) - 1);
+    if (bad != 0) {
+      alignas(64) double xs[N];
+      V::store(xs, xv);
+      while (bad != 0) {
+        const int l = __builtin_ctz(bad);
+        px[np] = xs[l];
+        pi[np] = i + static_cast<std::size_t>(l);
+        ++np;
+        bad &= bad - 1;
+      }
+      if (np >= CAP) flush();
+    }
+  }
+  flush();
+  for (; i < n; ++i) y[i] = scalar(x[i]);
+}
+
+template <class V>
+inline typename V::D exp1_kernel(typename V::D x, typename V::M& ok) {
+  using D = typename V::D;
+  const D ax = V::abs(x);
+  ok = V::and_m(V::le(ax, V::set(707.0)), V::le(V::set(0x1p-54), ax));
+  const Exp1V<V> z = exp1_core<V>(x);
+  const D up = z.th + (z.lo + V::set(expc::ZIV1));
+  const D dn = z.th + (z.lo - V::set(expc::ZIV1));
+  ok = V::and_m(ok, V::eq(up, dn));
+  return up * pow2<V>(z.e);
+}
+
+template <class V, bool is_sinh>
+inline typename V::D hyp1_kernel(typename V::D x, typename V::M& ok) {
+  using D = typename V::D;
+  using namespace expc;
+  const D a = V::abs(x);
+  ok = V::and_m(V::le(a, V::set(707.0)), V::le(V::set(0x1p-26), a));
+  const Exp1V<V> A = exp1_core<V>(a);
+  const Exp1V<V> B = exp1_core<V>(-a);
+  D f = V::from_bits(V::template sll<52>(V::add(V::sub(B.e, A.e), V::seti(1023))));
+  f = V::blend(V::le(V::set(HYP_ONE_SIDED), a), f, V::set(0.0));
+  D bh = B.th * f, bl = B.lo * f;
+  if constexpr (is_sinh) {
+    bh = -bh;
+    bl = -bl;
+  }
+  D h, t;
+  fast_two_sum<V>(A.th, bh, h, t);
+  D l = t + (A.lo + bl);
+  D err = V::set(ZIV1) * (V::set(1.0) + f) + V::set(0x1p-59);
+  D scale = pow2<V>(V::sub(A.e, V::seti(1)));
+  if constexpr (is_sinh) {
+    const D z = a * a;
+    const D tt = z * (V::set(S3) + z * (V::set(S5) + z * V::set(S7)));
+    const D u = a * tt;
+    D hp, lp;
+    fast_two_sum<V>(a, u, hp, lp);
+    const typename V::M poly = V::lt(a, V::set(SINH_POLY));
+    h = V::blend(poly, h, hp);
+    l = V::blend(poly, l, lp);
+    err = V::blend(poly, err, a * V::set(ZIV_SINH_POLY));
+    scale = V::blend(poly, scale, V::set(1.0));
+  }
+  const D up = h + (l + err);
+  const D dn = h + (l - err);
+  ok = V::and_m(ok, V::eq(up, dn));
+  const D y = up * scale;
+  if constexpr (is_sinh) return V::xor_(y, V::sign(x));
+  return y;
 }
 
 template <class V>

@@ -41,6 +41,8 @@ print("// log(2)/128 = C1 + C2 + C3 with C1, C2 of 34 bits: k C1 and k C2 are ex
 print("inline constexpr double C1 = %s;" % dbl(C1))
 print("inline constexpr double C2 = %s;" % dbl(C2))
 print("inline constexpr double C3 = %s;" % dbl(C3))
+print("// log(2)/128 - C1 rounded to a double, for the first stage.")
+print("inline constexpr double C2D = %s;" % dbl(C - C1))
 print("// log(2)/128 * 2^256, rounded; the least significant limb first.")
 print("inline constexpr std::uint64_t C_FIX[4] = {%s};" % ", ".join(limbs(C * mp.mpf(2) ** 256, 4)))
 print("\n// 2^(j/128) = TH[j] + TL[j] to 107 bits.")
