@@ -4,11 +4,12 @@
 //
 // The first stage, in plain double arithmetic (the vector forms fuse some of its
 // products and sums, which only removes roundings from the bound):
-//   k, j, E as below, r = x - k C1 - k C2D rounded once or twice (|error| < 2^-61.99),
-//   p = r + r^2 (1/2 + r/6 + r^2/24 + r^3/120 + r^4/720) ~ e^r - 1,
-//   e^x ~ 2^E (TH[j] + lo), lo = TH[j] p + TL[j], |error| < 2^-58.76 in units of 2^E.
-// TH[j] + lo is accepted when TH[j] + (lo - 2^-58) and TH[j] + (lo + 2^-58) round
-// alike (about 97 % of inputs); the others go to the second stage.
+//   k = round(x 512/log 2) = 512 E + j, r = x - k F1 - k F2 (|r| < 2^-10.52, error
+//   below 2^-64 after one or two roundings),
+//   p = r + r^2 (1/2 + r/6 + r^2/24 + r^3/120) ~ e^r - 1,
+//   e^x ~ 2^E (FH[j] + lo), lo = FH[j] p + FL[j], |error| < 1.43 2^-61 in units of 2^E.
+// FH[j] + lo is accepted when FH[j] + (lo - ZIV1) and FH[j] + (lo + ZIV1) round alike
+// (about 99.4 % of inputs); the others go to the second stage.
 //
 // The second stage (every form performs the same operations on the same values, so the
 // forms agree even before the rounding):
@@ -36,7 +37,7 @@ inline constexpr double Q5 = 0x1.1111111111111p-7;    // 1/120
 inline constexpr double Q6 = 0x1.6c16c16c16c17p-10;   // 1/720
 inline constexpr double Q7 = 0x1.a01a01a01a01ap-13;   // 1/5040
 inline constexpr double ZIV = 0x1p-67;                // error bound of the second stage, units of 2^E
-inline constexpr double ZIV1 = 0x1p-58;               // error bound of the first stage, units of 2^E
+inline constexpr double ZIV1 = 0x1.ap-61;             // error bound of the first stage, units of 2^E
 inline constexpr double SPLIT = 0x1.0000002p27;       // 2^27 + 1, Dekker's splitting constant
 // Odd series of sinh for |x| < SINH_POLY: x + x z (S3 + z (S5 + z S7)), z = x^2.
 inline constexpr double S3 = 0x1.5555555555555p-3;    // 1/6
@@ -84,19 +85,19 @@ struct Exp1 {
 inline Exp1 exp1_core(double x) noexcept {
   using namespace expc;
   using namespace expt;
-  const double t = x * INV_C;
+  const double t = x * INV_F;
   const double kd = (t + SHIFT) - SHIFT;
   const auto k = static_cast<std::int64_t>(kd);
-  const double r1 = x - kd * C1;  // exact
-  const double r = r1 - kd * C2D;
+  const double r1 = x - kd * F1;  // exact
+  const double r = r1 - kd * F2;
   const double z = r * r;
-  const double q = 0.5 + r * (Q3 + r * (Q4 + r * (Q5 + r * Q6)));
+  const double q = 0.5 + r * (Q3 + r * (Q4 + r * Q5));
   const double p = r + z * q;
-  const auto j = static_cast<unsigned>(static_cast<std::uint64_t>(k) & 127u);
+  const auto j = static_cast<unsigned>(static_cast<std::uint64_t>(k) & 511u);
   Exp1 res;
-  res.th = TH[j];
-  res.lo = res.th * p + TL[j];
-  res.e = static_cast<int>(k >> 7);
+  res.th = FH[j];
+  res.lo = res.th * p + FL[j];
+  res.e = static_cast<int>(k >> 9);
   return res;
 }
 

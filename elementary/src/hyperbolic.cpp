@@ -116,7 +116,7 @@ inline HypDD hyp1_core(double a, bool is_sinh) noexcept {
   if (a >= expc::HYP_ONE_SIDED) {
     r.h = A.th;
     r.l = A.lo;
-    r.err = expc::ZIV1 + 0x1p-59;
+    r.err = expc::ZIV1 + 0x1p-60;
     return r;
   }
   const Exp1 B = exp1_core(-a);
@@ -125,7 +125,7 @@ inline HypDD hyp1_core(double a, bool is_sinh) noexcept {
   double t;
   fast_two_sum(A.th, is_sinh ? -bh : bh, r.h, t);  // exact: TH 2^E of e^a is the larger
   r.l = t + (A.lo + (is_sinh ? -bl : bl));
-  r.err = expc::ZIV1 * (1.0 + f) + 0x1p-59;
+  r.err = expc::ZIV1 * (1.0 + f) + 0x1p-60;
   return r;
 }
 

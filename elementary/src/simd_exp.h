@@ -79,23 +79,22 @@ inline Exp1V<V> exp1_core(typename V::D x) {
   using I = typename V::I;
   using namespace expc;
   using namespace expt;
-  const D t = x * V::set(INV_C);
+  const D t = x * V::set(INV_F);
   const D sh = t + V::set(SHIFT);
   const D kd = sh - V::set(SHIFT);
-  const D r1 = V::fnma(kd, V::set(C1), x);  // exact
-  const D r = V::fnma(kd, V::set(C2D), r1);
+  const D r1 = V::fnma(kd, V::set(F1), x);  // exact
+  const D r = V::fnma(kd, V::set(F2), r1);
   const D z = r * r;
-  D q = V::fma(r, V::set(Q6), V::set(Q5));
-  q = V::fma(r, q, V::set(Q4));
+  D q = V::fma(r, V::set(Q5), V::set(Q4));
   q = V::fma(r, q, V::set(Q3));
   q = V::fma(r, q, V::set(0.5));
   const D p = V::fma(z, q, r);
   const I kb = V::and_(V::bits(sh), V::seti((std::int64_t{1} << 52) - 1));
-  const I j = V::and_(kb, V::seti(127));
+  const I j = V::and_(kb, V::seti(511));
   Exp1V<V> res;
-  res.th = V::gather(TH, j);
-  res.lo = V::fma(res.th, p, V::gather(TL, j));
-  res.e = V::sub(V::template srl<7>(kb), V::seti(std::int64_t{1} << 44));
+  res.th = V::gather(FH, j);
+  res.lo = V::fma(res.th, p, V::gather(FL, j));
+  res.e = V::sub(V::template srl<9>(kb), V::seti(std::int64_t{1} << 42));
   return res;
 }
 
@@ -206,7 +205,7 @@ inline typename V::D hyp1_kernel(typename V::D x, typename V::M& ok) {
   D h, t;
   fast_two_sum<V>(A.th, bh, h, t);
   D l = t + (A.lo + bl);
-  D err = V::set(ZIV1) * (V::set(1.0) + f) + V::set(0x1p-59);
+  D err = V::set(ZIV1) * (V::set(1.0) + f) + V::set(0x1p-60);
   D scale = pow2<V>(V::sub(A.e, V::seti(1)));
   if constexpr (is_sinh) {
     const D z = a * a;

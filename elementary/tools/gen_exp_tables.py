@@ -41,8 +41,13 @@ print("// log(2)/128 = C1 + C2 + C3 with C1, C2 of 34 bits: k C1 and k C2 are ex
 print("inline constexpr double C1 = %s;" % dbl(C1))
 print("inline constexpr double C2 = %s;" % dbl(C2))
 print("inline constexpr double C3 = %s;" % dbl(C3))
-print("// log(2)/128 - C1 rounded to a double, for the first stage.")
-print("inline constexpr double C2D = %s;" % dbl(C - C1))
+# The first stage reduces by log(2)/512 with its own table.
+C5 = ln2 / 512
+C5_1 = rnd(C5, 33)
+print("\n// The first stage: 512/log 2, and log(2)/512 = F1 + F2 with F1 of 33 bits (k F1 exact for |k| < 2^20).")
+print("inline constexpr double INV_F = %s;" % dbl(512 / ln2))
+print("inline constexpr double F1 = %s;" % dbl(C5_1))
+print("inline constexpr double F2 = %s;" % dbl(C5 - C5_1))
 print("// log(2)/128 * 2^256, rounded; the least significant limb first.")
 print("inline constexpr std::uint64_t C_FIX[4] = {%s};" % ", ".join(limbs(C * mp.mpf(2) ** 256, 4)))
 print("\n// 2^(j/128) = TH[j] + TL[j] to 107 bits.")
@@ -55,6 +60,15 @@ for j in range(128):
     tf.append(limbs((t - 1) * mp.mpf(2) ** 192, 3))
 print("alignas(64) inline constexpr double TH[128] = {\n" + ",\n".join("    " + v for v in th) + "};")
 print("alignas(64) inline constexpr double TL[128] = {\n" + ",\n".join("    " + v for v in tl) + "};")
+fh, fl = [], []
+for j in range(512):
+    t = mp.mpf(2) ** (mp.mpf(j) / 512)
+    h = rnd(t, 53)
+    fh.append(dbl(h))
+    fl.append(dbl(t - h))
+print("// 2^(j/512) = FH[j] + FL[j] to 107 bits, for the first stage.")
+print("alignas(64) inline constexpr double FH[512] = {\n" + ",\n".join("    " + v for v in fh) + "};")
+print("alignas(64) inline constexpr double FL[512] = {\n" + ",\n".join("    " + v for v in fl) + "};")
 print("// (2^(j/128) - 1) * 2^192, rounded; the least significant limb first.")
 print("inline constexpr std::uint64_t TF[128][3] = {\n" + ",\n".join("    {" + ", ".join(v) + "}" for v in tf) + "};")
 print("\n}  // namespace tov::elementary::detail::expt")
