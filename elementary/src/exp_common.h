@@ -7,7 +7,7 @@
 //   k = round(x 512/log 2) = 512 E + j, r = x - k F1 - k F2 (|r| < 2^-10.52, error
 //   below 2^-64 after one or two roundings),
 //   p = r + r^2 (1/2 + r/6 + r^2/24 + r^3/120) ~ e^r - 1,
-//   e^x ~ 2^E (FH[j] + lo), lo = FH[j] p + FL[j], |error| < 1.43 2^-61 in units of 2^E.
+//   e^x ~ 2^E (FH[j] + lo), lo = FH[j] p + FL[j], |error| < 1.18 2^-61 in units of 2^E.
 // FH[j] + lo is accepted when FH[j] + (lo - ZIV1) and FH[j] + (lo + ZIV1) round alike
 // (about 99.4 % of inputs); the others go to the second stage.
 //
