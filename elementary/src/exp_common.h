@@ -18,7 +18,7 @@
 //   e^x = 2^E 2^(j/128) e^r, 2^(j/128) = TH[j] + TL[j],
 //   e^r ~ 1 + rh + rl (1 + rh) + rh^2 (1/2 + rh/6 + ... + rh^5/5040),
 //   the product with TH + TL in double-double: e^x ~ 2^E (zh + zl) with
-//   |2^-E e^x - (zh + zl)| < 2^-67.58 (docs/elementary_exp.md derives the bound).
+//   |2^-E e^x - (zh + zl)| < 2^-67.40 (docs/elementary_exp.md derives the bound).
 // The result is accepted when zh + (zl - 2^-67) and zh + (zl + 2^-67) round alike.
 #pragma once
 
