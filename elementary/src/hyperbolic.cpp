@@ -108,25 +108,42 @@ inline HypDD hyp_fast_core(double a, bool is_sinh) noexcept {
   return r;
 }
 
-// The first stage: e^a -+ e^-a ~ h + l in units of 2^e with the bound err.
+// The first stage: e^a -+ e^-a ~ h + l in units of 2^e with the bound err. The
+// reduction of -a is the exact negation of that of a (k, r -> -k, -r), so it is done
+// once; the two polynomials share their even and odd parts.
 inline HypDD hyp1_core(double a, bool is_sinh) noexcept {
-  const Exp1 A = exp1_core(a);
-  HypDD r;
-  r.e = A.e;
-  if (a >= expc::HYP_ONE_SIDED) {
-    r.h = A.th;
-    r.l = A.lo;
-    r.err = expc::ZIV1 + 0x1p-60;
-    return r;
+  using namespace expc;
+  using namespace expt;
+  const double t = a * INV_F;
+  const double kd = (t + SHIFT) - SHIFT;
+  const auto k = static_cast<std::int64_t>(kd);
+  const double r1 = a - kd * F1;  // exact
+  const double r = r1 - kd * F2;
+  const double z = r * r;
+  const double qe = 0.5 + z * Q4, qo = Q3 + z * Q5;
+  const double rq = r * qo;
+  const auto ja = static_cast<unsigned>(static_cast<std::uint64_t>(k) & 511u);
+  HypDD res;
+  res.e = static_cast<int>(k >> 9);
+  const double tha = FH[ja];
+  const double loa = tha * (r + z * (qe + rq)) + FL[ja];
+  if (a >= HYP_ONE_SIDED) {
+    res.h = tha;
+    res.l = loa;
+    res.err = ZIV1 + 0x1p-60;
+    return res;
   }
-  const Exp1 B = exp1_core(-a);
-  const double f = pow2(B.e - A.e);
-  const double bh = B.th * f, bl = B.lo * f;
-  double t;
-  fast_two_sum(A.th, is_sinh ? -bh : bh, r.h, t);  // exact: TH 2^E of e^a is the larger
-  r.l = t + (A.lo + (is_sinh ? -bl : bl));
-  r.err = expc::ZIV1 * (1.0 + f) + 0x1p-60;
-  return r;
+  const auto jb = static_cast<unsigned>((0 - static_cast<std::uint64_t>(k)) & 511u);
+  const int eb = static_cast<int>((-k) >> 9);
+  const double thb = FH[jb];
+  const double lob = thb * (-r + z * (qe - rq)) + FL[jb];
+  const double f = pow2(eb - res.e);
+  const double bh = thb * f, bl = lob * f;
+  double tt;
+  fast_two_sum(tha, is_sinh ? -bh : bh, res.h, tt);  // exact: 2^(k/512) >= 2^(-k/512)
+  res.l = tt + (loa + (is_sinh ? -bl : bl));
+  res.err = ZIV1 * (1.0 + f) + 0x1p-60;
+  return res;
 }
 
 }  // namespace detail
