@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "counting_new.h"
 #include "tov/elementary.h"
 
 namespace tov::elementary::detail {
@@ -273,6 +274,30 @@ TEST(ElementaryExp, PublishedHardestInputs) {
     if (f != &kExp) xs = with_negatives(xs);
     check(*f, xs, "published hard cases", true);
   }
+}
+
+// ---- no heap ----
+
+TEST(ElementaryExp, NoHeapEvenOnTheAccuratePath) {
+  // The hardest inputs are refused by both fast stages: they exercise the accurate paths.
+  std::vector<double> xs;
+  for (const char* name : {"exp", "sinh", "cosh"}) {
+    const std::vector<double> h = read_hex_file(kData + "/elementary_hard_" + name + ".txt");
+    xs.insert(xs.end(), h.begin(), h.end());
+  }
+  ASSERT_FALSE(xs.empty());
+  std::vector<double> out(xs.size());
+  volatile double sink = 0;
+  const long before = tovtest::allocations.load();
+  for (double x : xs) {
+    sink = el::exp(x) + el::sinh(x) + el::cosh(x);
+    if (std::fabs(x) >= 0x1p-26 && std::fabs(x) < 710.4) sink = eld::sinh_accurate(x) + eld::cosh_accurate(x);
+    if (std::fabs(x) >= 0x1p-54 && std::fabs(x) < 745) sink = eld::exp_accurate(x);
+  }
+  for (const Function* f : {&kExp, &kSinh, &kCosh})
+    for (int p = 0; p < 3; ++p)
+      if (path_supported(p)) f->paths[p](xs.data(), out.data(), xs.size());
+  EXPECT_EQ(tovtest::allocations.load(), before);
 }
 
 // ---- the array forms ----
