@@ -131,12 +131,13 @@ double exp(double x) noexcept {
     if (x < -745.2) return 0x1p-1074 * 0.25;    // +0, also for x = -inf
     return exp_ends(x, exp_fast_core(x));
   }
-  if (ax < 0x1p-54) return 1.0 + x;  // e^x rounds to 1
+  // The first stage holds for any |x| <= 709 (k = 0 below 2^-11 keeps every step exact).
   const Exp1 z1 = exp1_core(x);
   if (z1.e >= -1021) {
     const double up = z1.th + (z1.lo + expc::ZIV1), dn = z1.th + (z1.lo - expc::ZIV1);
-    if (up == dn) return up * pow2(z1.e);
+    if (up == dn) return up * std::bit_cast<double>(static_cast<std::uint64_t>(z1.e + 1023) << 52);
   }
+  if (ax < 0x1p-54) return 1.0 + x;  // e^x rounds to 1
   const ExpDD z = exp_fast_core(x);
   if (z.e < -1021) return exp_ends(x, z);
   const double up = z.hi + (z.lo + expc::ZIV), dn = z.hi + (z.lo - expc::ZIV);

@@ -178,8 +178,8 @@ inline void run2(const double* x, double* y, std::size_t n, Stage1 stage1, Stage
 template <class V>
 inline typename V::D exp1_kernel(typename V::D x, typename V::M& ok) {
   using D = typename V::D;
-  const D ax = V::abs(x);
-  ok = V::and_m(V::le(ax, V::set(707.0)), V::le(V::set(0x1p-54), ax));
+  // |x| <= 707 keeps 2^E (th + lo) normal and finite; tiny x need no exclusion here.
+  ok = V::le(V::abs(x), V::set(707.0));
   const Exp1V<V> z = exp1_core<V>(x);
   const D up = z.th + (z.lo + V::set(expc::ZIV1));
   const D dn = z.th + (z.lo - V::set(expc::ZIV1));
