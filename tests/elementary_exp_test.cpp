@@ -15,6 +15,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "counting_new.h"
@@ -298,6 +299,33 @@ TEST(ElementaryExp, NoHeapEvenOnTheAccuratePath) {
     for (int p = 0; p < 3; ++p)
       if (path_supported(p)) f->paths[p](xs.data(), out.data(), xs.size());
   EXPECT_EQ(tovtest::allocations.load(), before);
+}
+
+// ---- threads ----
+
+TEST(ElementaryExp, ThreadsAgreeOnTheAccuratePath) {
+  // Hard inputs, so every thread runs the accurate paths at once: no shared state.
+  std::vector<double> xs;
+  for (const char* name : {"exp", "sinh", "cosh"}) {
+    const std::vector<double> h = read_hex_file(kData + "/elementary_hard_" + name + ".txt");
+    xs.insert(xs.end(), h.begin(), h.end());
+  }
+  ASSERT_FALSE(xs.empty());
+  auto run = [&](std::vector<double>& out) {
+    out.clear();
+    for (int rep = 0; rep < 20; ++rep)
+      for (double x : xs) out.push_back(el::exp(x) + el::sinh(x) - el::cosh(x));
+  };
+  std::vector<double> alone;
+  run(alone);
+  std::vector<std::vector<double>> outs(4);
+  std::vector<std::thread> threads;
+  for (auto& o : outs) threads.emplace_back(run, std::ref(o));
+  for (auto& t : threads) t.join();
+  for (const auto& o : outs) {
+    ASSERT_EQ(o.size(), alone.size());
+    for (std::size_t i = 0; i < o.size(); ++i) ASSERT_TRUE(same(o[i], alone[i])) << "at " << i;
+  }
 }
 
 // ---- the array forms ----
