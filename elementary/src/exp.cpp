@@ -6,6 +6,8 @@
 #include "exp_common.h"
 #include "fixed.h"
 #include "paths.h"
+#include "simd_sse2.h"
+#include "simd_exp.h"
 #include "tov/elementary.h"
 
 namespace tov::elementary {
@@ -146,8 +148,9 @@ double exp(double x) noexcept {
 }
 
 namespace detail {
+// The baseline path: the first stage two lanes at a time (SSE2), the rest by exp.
 void exp_n_scalar(const double* x, double* y, std::size_t n) noexcept {
-  for (std::size_t i = 0; i < n; ++i) y[i] = tov::elementary::exp(x[i]);
+  simd::run<VSse2>(x, y, n, simd::exp1_kernel<VSse2>, tov::elementary::exp);
 }
 }  // namespace detail
 

@@ -8,6 +8,8 @@
 #include "exp_common.h"
 #include "fixed.h"
 #include "paths.h"
+#include "simd_sse2.h"
+#include "simd_exp.h"
 #include "tov/elementary.h"
 
 namespace tov::elementary {
@@ -196,11 +198,12 @@ double cosh(double x) noexcept {
 }
 
 namespace detail {
+// The baseline path: the first stage two lanes at a time (SSE2), the rest by sinh, cosh.
 void sinh_n_scalar(const double* x, double* y, std::size_t n) noexcept {
-  for (std::size_t i = 0; i < n; ++i) y[i] = tov::elementary::sinh(x[i]);
+  simd::run<VSse2>(x, y, n, simd::hyp1_kernel<VSse2, true>, tov::elementary::sinh);
 }
 void cosh_n_scalar(const double* x, double* y, std::size_t n) noexcept {
-  for (std::size_t i = 0; i < n; ++i) y[i] = tov::elementary::cosh(x[i]);
+  simd::run<VSse2>(x, y, n, simd::hyp1_kernel<VSse2, false>, tov::elementary::cosh);
 }
 }  // namespace detail
 
