@@ -287,13 +287,13 @@ TEST(ElementaryExp, NoHeapEvenOnTheAccuratePath) {
     xs.insert(xs.end(), h.begin(), h.end());
   }
   ASSERT_FALSE(xs.empty());
-  std::vector<double> out(xs.size());
-  volatile double sink = 0;
+  std::vector<double> out(xs.size()), acc(3 * xs.size());
   const long before = tovtest::allocations.load();
-  for (double x : xs) {
-    sink = el::exp(x) + el::sinh(x) + el::cosh(x);
-    if (std::fabs(x) >= 0x1p-26 && std::fabs(x) < 710.4) sink = eld::sinh_accurate(x) + eld::cosh_accurate(x);
-    if (std::fabs(x) >= 0x1p-54 && std::fabs(x) < 745) sink = eld::exp_accurate(x);
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    const double x = xs[i], ax = std::fabs(x);
+    out[i] = el::exp(x) + el::sinh(x) + el::cosh(x);
+    if (ax >= 0x1p-26 && ax < 710.4) acc[3 * i] = eld::sinh_accurate(x), acc[3 * i + 1] = eld::cosh_accurate(x);
+    if (ax >= 0x1p-54 && ax < 745) acc[3 * i + 2] = eld::exp_accurate(x);
   }
   for (const Function* f : {&kExp, &kSinh, &kCosh})
     for (int p = 0; p < 3; ++p)
