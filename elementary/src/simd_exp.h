@@ -193,8 +193,29 @@ inline typename V::D hyp1_kernel(typename V::D x, typename V::M& ok) {
   using namespace expc;
   const D a = V::abs(x);
   ok = V::and_m(V::le(a, V::set(707.0)), V::le(V::set(0x1p-26), a));
-  const Exp1V<V> A = exp1_core<V>(a);
-  const Exp1V<V> B = exp1_core<V>(-a);
+  // One reduction for e^a and e^-a (k, r -> -k, -r exactly); the polynomials share
+  // their even and odd parts.
+  using namespace expt;
+  using I = typename V::I;
+  const D t = a * V::set(INV_F);
+  const D sh = t + V::set(SHIFT);
+  const D kd = sh - V::set(SHIFT);
+  const D r1 = V::fnma(kd, V::set(F1), a);  // exact
+  const D r = V::fnma(kd, V::set(F2), r1);
+  const D z = r * r;
+  const D qe = V::fma(z, V::set(Q4), V::set(0.5)), qo = V::fma(z, V::set(Q5), V::set(Q3));
+  const D rq = r * qo;
+  const D pa = V::fma(z, qe + rq, r), pb = V::fma(z, qe - rq, -r);
+  const I ka = V::and_(V::bits(sh), V::seti((std::int64_t{1} << 52) - 1));  // 2^51 + k
+  const I kb = V::sub(V::seti(std::int64_t{1} << 52), ka);                   // 2^51 - k
+  const I ja = V::and_(ka, V::seti(511)), jb = V::and_(kb, V::seti(511));
+  Exp1V<V> A, B;
+  A.th = V::gather(FH, ja);
+  A.lo = V::fma(A.th, pa, V::gather(FL, ja));
+  A.e = V::sub(V::template srl<9>(ka), V::seti(std::int64_t{1} << 42));
+  B.th = V::gather(FH, jb);
+  B.lo = V::fma(B.th, pb, V::gather(FL, jb));
+  B.e = V::sub(V::template srl<9>(kb), V::seti(std::int64_t{1} << 42));
   D f = V::from_bits(V::template sll<52>(V::add(V::sub(B.e, A.e), V::seti(1023))));
   f = V::blend(V::le(V::set(HYP_ONE_SIDED), a), f, V::set(0.0));
   D bh = B.th * f, bl = B.lo * f;
@@ -202,14 +223,14 @@ inline typename V::D hyp1_kernel(typename V::D x, typename V::M& ok) {
     bh = -bh;
     bl = -bl;
   }
-  D h, t;
-  fast_two_sum<V>(A.th, bh, h, t);
-  D l = t + (A.lo + bl);
+  D h, tl;
+  fast_two_sum<V>(A.th, bh, h, tl);
+  D l = tl + (A.lo + bl);
   D err = V::set(ZIV1) * (V::set(1.0) + f) + V::set(0x1p-60);
   D scale = pow2<V>(V::sub(A.e, V::seti(1)));
   if constexpr (is_sinh) {
-    const D z = a * a;
-    const D tt = z * (V::set(S3) + z * (V::set(S5) + z * V::set(S7)));
+    const D zz = a * a;
+    const D tt = zz * (V::set(S3) + zz * (V::set(S5) + zz * V::set(S7)));
     const D u = a * tt;
     D hp, lp;
     fast_two_sum<V>(a, u, hp, lp);
