@@ -7,8 +7,9 @@
 //   k = round(x 512/log 2) = 512 E + j, r = x - k F1 - k F2 (|r| < 2^-10.52, error
 //   below 2^-64 after one or two roundings),
 //   p = r + r^2 (1/2 + r/6 + r^2/24 + r^3/120) ~ e^r - 1,
-//   e^x ~ 2^E (FH[j] + lo), lo = FH[j] p + FL[j], |error| < 1.18 2^-61 in units of 2^E.
-// FH[j] + lo is accepted when FH[j] + (lo - ZIV1) and FH[j] + (lo + ZIV1) round alike
+//   2^(j/512) = FH + FL (the pair F[2j], F[2j+1]),
+//   e^x ~ 2^E (FH + lo), lo = FH p + FL, |error| < 1.18 2^-61 in units of 2^E.
+// FH + lo is accepted when FH + (lo - ZIV1) and FH + (lo + ZIV1) round alike
 // (about 99.4 % of inputs); the others go to the second stage.
 //
 // The second stage (every form performs the same operations on the same values, so the
@@ -95,8 +96,8 @@ inline Exp1 exp1_core(double x) noexcept {
   const double p = r + z * q;
   const auto j = static_cast<unsigned>(static_cast<std::uint64_t>(k) & 511u);
   Exp1 res;
-  res.th = FH[j];
-  res.lo = res.th * p + FL[j];
+  res.th = F[2 * j];
+  res.lo = res.th * p + F[2 * j + 1];
   res.e = static_cast<int>(k >> 9);
   return res;
 }

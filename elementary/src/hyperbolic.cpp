@@ -127,8 +127,8 @@ inline HypDD hyp1_core(double a, bool is_sinh) noexcept {
   const auto ja = static_cast<unsigned>(static_cast<std::uint64_t>(k) & 511u);
   HypDD res;
   res.e = static_cast<int>(k >> 9);
-  const double tha = FH[ja];
-  const double loa = tha * (r + z * (qe + rq)) + FL[ja];
+  const double tha = F[2 * ja];
+  const double loa = tha * (r + z * (qe + rq)) + F[2 * ja + 1];
   if (a >= HYP_ONE_SIDED) {
     res.h = tha;
     res.l = loa;
@@ -137,8 +137,8 @@ inline HypDD hyp1_core(double a, bool is_sinh) noexcept {
   }
   const auto jb = static_cast<unsigned>((0 - static_cast<std::uint64_t>(k)) & 511u);
   const int eb = static_cast<int>((-k) >> 9);
-  const double thb = FH[jb];
-  const double lob = thb * (-r + z * (qe - rq)) + FL[jb];
+  const double thb = F[2 * jb];
+  const double lob = thb * (-r + z * (qe - rq)) + F[2 * jb + 1];
   const double f = pow2(eb - res.e);
   const double bh = thb * f, bl = lob * f;
   double tt;

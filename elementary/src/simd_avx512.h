@@ -32,6 +32,12 @@ struct VAvx512 {
   template <int S> static I srl(I a) { return _mm512_srli_epi64(a, S); }
   template <int S> static I sll(I a) { return _mm512_slli_epi64(a, S); }
   static D gather(const double* t, I j) { return _mm512_i64gather_pd(j, t, 8); }
+  // hi = t[2 j], lo = t[2 j + 1] lane by lane.
+  static void pair(const double* t, I j, D& hi, D& lo) {
+    const I j2 = _mm512_slli_epi64(j, 1);
+    hi = _mm512_i64gather_pd(j2, t, 8);
+    lo = _mm512_i64gather_pd(j2, t + 1, 8);
+  }
   static M le(D a, D b) { return _mm512_cmp_pd_mask(a, b, _CMP_LE_OQ); }
   static M lt(D a, D b) { return _mm512_cmp_pd_mask(a, b, _CMP_LT_OQ); }
   static M eq(D a, D b) { return _mm512_cmp_pd_mask(a, b, _CMP_EQ_OQ); }

@@ -92,8 +92,9 @@ inline Exp1V<V> exp1_core(typename V::D x) {
   const I kb = V::and_(V::bits(sh), V::seti((std::int64_t{1} << 52) - 1));
   const I j = V::and_(kb, V::seti(511));
   Exp1V<V> res;
-  res.th = V::gather(FH, j);
-  res.lo = V::fma(res.th, p, V::gather(FL, j));
+  typename V::D fl;
+  V::pair(F, j, res.th, fl);
+  res.lo = V::fma(res.th, p, fl);
   res.e = V::sub(V::template srl<9>(kb), V::seti(std::int64_t{1} << 42));
   return res;
 }
@@ -210,11 +211,12 @@ inline typename V::D hyp1_kernel(typename V::D x, typename V::M& ok) {
   const I kb = V::sub(V::seti(std::int64_t{1} << 52), ka);                   // 2^51 - k
   const I ja = V::and_(ka, V::seti(511)), jb = V::and_(kb, V::seti(511));
   Exp1V<V> A, B;
-  A.th = V::gather(FH, ja);
-  A.lo = V::fma(A.th, pa, V::gather(FL, ja));
+  D fla, flb;
+  V::pair(F, ja, A.th, fla);
+  A.lo = V::fma(A.th, pa, fla);
   A.e = V::sub(V::template srl<9>(ka), V::seti(std::int64_t{1} << 42));
-  B.th = V::gather(FH, jb);
-  B.lo = V::fma(B.th, pb, V::gather(FL, jb));
+  V::pair(F, jb, B.th, flb);
+  B.lo = V::fma(B.th, pb, flb);
   B.e = V::sub(V::template srl<9>(kb), V::seti(std::int64_t{1} << 42));
   D f = V::from_bits(V::template sll<52>(V::add(V::sub(B.e, A.e), V::seti(1023))));
   f = V::blend(V::le(V::set(HYP_ONE_SIDED), a), f, V::set(0.0));

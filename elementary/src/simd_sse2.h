@@ -36,6 +36,13 @@ struct VSse2 {
     const auto j0 = _mm_cvtsi128_si64(j), j1 = _mm_cvtsi128_si64(_mm_unpackhi_epi64(j, j));
     return _mm_set_pd(t[j1], t[j0]);
   }
+  // hi = t[2 j], lo = t[2 j + 1] lane by lane: one 16-byte load per lane.
+  static void pair(const double* t, I j, D& hi, D& lo) {
+    const auto j0 = _mm_cvtsi128_si64(j), j1 = _mm_cvtsi128_si64(_mm_unpackhi_epi64(j, j));
+    const D p0 = _mm_loadu_pd(t + 2 * j0), p1 = _mm_loadu_pd(t + 2 * j1);
+    hi = _mm_unpacklo_pd(p0, p1);
+    lo = _mm_unpackhi_pd(p0, p1);
+  }
   static M le(D a, D b) { return _mm_cmple_pd(a, b); }
   static M lt(D a, D b) { return _mm_cmplt_pd(a, b); }
   static M eq(D a, D b) { return _mm_cmpeq_pd(a, b); }
