@@ -185,7 +185,8 @@ inline typename V::D exp1_kernel(typename V::D x, typename V::M& ok) {
   const D up = z.th + (z.lo + V::set(expc::ZIV1));
   const D dn = z.th + (z.lo - V::set(expc::ZIV1));
   ok = V::and_m(ok, V::eq(up, dn));
-  return up * pow2<V>(z.e);
+  // up 2^E by adding E to the exponent field: both up and the result are normal.
+  return V::from_bits(V::add(V::bits(up), V::template sll<52>(z.e)));
 }
 
 template <class V, bool is_sinh>
