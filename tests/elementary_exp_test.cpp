@@ -68,7 +68,7 @@ const char* const kPathNames[3] = {"scalar", "avx2", "avx512"};
 bool path_supported(int p) {
   __builtin_cpu_init();
   if (p == 1) return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-  if (p == 2) return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+  if (p == 2) return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
   return true;
 }
 

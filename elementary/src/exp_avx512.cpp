@@ -11,7 +11,7 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC target("avx512f,avx512dq")
+#pragma GCC target("avx512f,avx2,fma")
 #include "simd_avx512.h"
 #include "simd_exp.h"
 

@@ -1,5 +1,5 @@
 // The eight-lane vector type of the AVX-512 paths. Include after
-// `#pragma GCC target("avx512f,avx512dq")`, in the translation units of those paths only.
+// `#pragma GCC target("avx512f,avx2,fma")`, in the translation units of those paths only.
 #pragma once
 
 #include <immintrin.h>
@@ -22,8 +22,9 @@ struct VAvx512 {
   static D fma(D a, D b, D c) { return _mm512_fmadd_pd(a, b, c); }    // a b + c, one rounding
   static D fnma(D a, D b, D c) { return _mm512_fnmadd_pd(a, b, c); }  // c - a b, one rounding
   static D abs(D a) { return _mm512_abs_pd(a); }
-  static D sign(D a) { return _mm512_and_pd(_mm512_set1_pd(-0.0), a); }
-  static D xor_(D a, D b) { return _mm512_xor_pd(a, b); }
+  // Bitwise operations on the integer forms: AVX-512F alone has no and/xor of doubles.
+  static D sign(D a) { return _mm512_castsi512_pd(_mm512_and_si512(_mm512_set1_epi64(INT64_MIN), _mm512_castpd_si512(a))); }
+  static D xor_(D a, D b) { return _mm512_castsi512_pd(_mm512_xor_si512(_mm512_castpd_si512(a), _mm512_castpd_si512(b))); }
   static I bits(D a) { return _mm512_castpd_si512(a); }
   static D from_bits(I a) { return _mm512_castsi512_pd(a); }
   static I and_(I a, I b) { return _mm512_and_si512(a, b); }
