@@ -73,7 +73,6 @@ const std::vector<Function>& functions() {
         {nan, nan}, {-nan, nan}, {min_sub, -0x1.74385446d71c3p+9}, {max_double, 0x1.62e42fefa39efp+9},
         {min_normal, -0x1.6232bdd7abcd2p+9}, {2.0, 0x1.62e42fefa39efp-1}, {0x1.0000000000001p+0, 0x1.fffffffffffffp-53},
         {0x1.fffffffffffffp-1, -0x1.0000000000000p-53}}},
-#ifdef TOV_ELEMENTARY_HAVE_EXP
       {"exp", el::exp, &PathTable::exp_n, mpfr_exp, 0,
        {{"[-746, 710]", false, -746.0, 710.0},
         {"[-1, 1]", false, -1.0, 1.0},
@@ -85,8 +84,6 @@ const std::vector<Function>& functions() {
         {-0x1.74910d52d3051p+9, min_sub}, {-0x1.74910d52d3052p+9, 0.0}, {-740.0, 0x0.0000000000055p-1022},
         {-708.0, 0x1.7c8ab2288c9abp-1022}, {1.0, 0x1.5bf0a8b145769p+1}, {-1.0, 0x1.78b56362cef38p-2},
         {0x1p-30, 0x1.0000000400000p+0}}},
-#endif
-#ifdef TOV_ELEMENTARY_HAVE_HYPERBOLIC
       {"sinh", el::sinh, &PathTable::sinh_n, mpfr_sinh, -1,
        {{"[0, 720]", false, 0.0, 720.0},
         {"[0, 1]", false, 0.0, 1.0},
@@ -103,7 +100,6 @@ const std::vector<Function>& functions() {
        {{0.0, 1.0}, {-0.0, 1.0}, {inf, inf}, {-inf, inf}, {nan, nan}, {min_sub, 1.0}, {0x1p-30, 1.0},
         {0x1.633ce8fb9f87dp+9, 0x1.ffffffffffd3bp+1023}, {0x1.633ce8fb9f87ep+9, inf}, {-0x1.633ce8fb9f87ep+9, inf},
         {1.0, 0x1.8b07551d9f550p+0}, {0.5, 0x1.20ac1862ae8d0p+0}}},
-#endif
   };
   return all;
 }

@@ -8,30 +8,15 @@
 #include "paths.h"
 #include "tov/elementary.h"
 
-// exp, sinh and cosh come from their own sources; a build without them leaves their
-// slots empty (and their array forms undefined).
-#ifdef TOV_ELEMENTARY_HAVE_EXP
-#define TOV_EXP_N(path) exp_n_##path
-#else
-#define TOV_EXP_N(path) nullptr
-#endif
-#ifdef TOV_ELEMENTARY_HAVE_HYPERBOLIC
-#define TOV_SINH_N(path) sinh_n_##path
-#define TOV_COSH_N(path) cosh_n_##path
-#else
-#define TOV_SINH_N(path) nullptr
-#define TOV_COSH_N(path) nullptr
-#endif
-
 namespace tov::elementary {
 namespace detail {
 namespace {
 
-constexpr PathTable scalar_table = {TOV_EXP_N(scalar), log_n_scalar, TOV_SINH_N(scalar), TOV_COSH_N(scalar),
+constexpr PathTable scalar_table = {exp_n_scalar, log_n_scalar, sinh_n_scalar, cosh_n_scalar,
                                     neg_n_scalar, abs_n_scalar, copy_n_scalar, add_n_scalar, sub_n_scalar};
-constexpr PathTable avx2_table = {TOV_EXP_N(avx2), log_n_avx2, TOV_SINH_N(avx2), TOV_COSH_N(avx2),
+constexpr PathTable avx2_table = {exp_n_avx2, log_n_avx2, sinh_n_avx2, cosh_n_avx2,
                                   neg_n_avx2, abs_n_avx2, copy_n_avx2, add_n_avx2, sub_n_avx2};
-constexpr PathTable avx512_table = {TOV_EXP_N(avx512), log_n_avx512, TOV_SINH_N(avx512), TOV_COSH_N(avx512),
+constexpr PathTable avx512_table = {exp_n_avx512, log_n_avx512, sinh_n_avx512, cosh_n_avx512,
                                     neg_n_avx512, abs_n_avx512, copy_n_avx512, add_n_avx512, sub_n_avx512};
 
 bool cpu_has(Path p) noexcept {
@@ -97,13 +82,9 @@ const char* path_name(Path p) noexcept {
   return "unknown";
 }
 
-#ifdef TOV_ELEMENTARY_HAVE_EXP
 void exp_n(const double* x, double* y, std::size_t n) noexcept { detail::active().exp_n(x, y, n); }
-#endif
-#ifdef TOV_ELEMENTARY_HAVE_HYPERBOLIC
 void sinh_n(const double* x, double* y, std::size_t n) noexcept { detail::active().sinh_n(x, y, n); }
 void cosh_n(const double* x, double* y, std::size_t n) noexcept { detail::active().cosh_n(x, y, n); }
-#endif
 void log_n(const double* x, double* y, std::size_t n) noexcept { detail::active().log_n(x, y, n); }
 void neg_n(const double* x, double* y, std::size_t n) noexcept { detail::active().neg_n(x, y, n); }
 void abs_n(const double* x, double* y, std::size_t n) noexcept { detail::active().abs_n(x, y, n); }

@@ -1,0 +1,27 @@
+// exp over whole runs of a real column with AVX512 (chosen at run time; this file is
+// compiled for baseline x86-64 and marks its code with the target of the path).
+#include <cstddef>
+
+#include "exp_common.h"
+#include "paths.h"
+#include "tov/elementary.h"
+
+#pragma GCC push_options
+// GCC 12 warns of its own intrinsics' undefined vectors (set on purpose) under -Wall.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC target("avx512f,avx2,fma")
+#include "simd_avx512.h"
+#include "simd_exp.h"
+
+namespace tov::elementary::detail {
+
+void exp_n_avx512(const double* x, double* y, std::size_t n) noexcept {
+  simd::run2<VAvx512>(x, y, n, simd::exp1_kernel<VAvx512>, simd::exp_kernel<VAvx512>, tov::elementary::exp);
+}
+
+}  // namespace tov::elementary::detail
+
+#pragma GCC diagnostic pop
+#pragma GCC pop_options

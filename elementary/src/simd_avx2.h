@@ -1,0 +1,50 @@
+// The four-lane vector type of the AVX2 paths. Include after
+// `#pragma GCC target("avx2,fma")`, in the translation units of those paths only.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+namespace tov::elementary::detail {
+namespace {
+
+struct VAvx2 {
+  static constexpr int N = 4;
+  using D = __m256d;
+  using I = __m256i;
+  using M = __m256d;  // all-ones lanes where true
+  static D load(const double* p) { return _mm256_loadu_pd(p); }
+  static void store(double* p, D v) { _mm256_storeu_pd(p, v); }
+  static D set(double v) { return _mm256_set1_pd(v); }
+  static I seti(std::int64_t v) { return _mm256_set1_epi64x(v); }
+  static D fms(D a, D b, D c) { return _mm256_fmsub_pd(a, b, c); }  // a b - c, one rounding
+  static D fma(D a, D b, D c) { return _mm256_fmadd_pd(a, b, c); }    // a b + c, one rounding
+  static D fnma(D a, D b, D c) { return _mm256_fnmadd_pd(a, b, c); }  // c - a b, one rounding
+  static D abs(D a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
+  static D sign(D a) { return _mm256_and_pd(_mm256_set1_pd(-0.0), a); }
+  static D xor_(D a, D b) { return _mm256_xor_pd(a, b); }
+  static I bits(D a) { return _mm256_castpd_si256(a); }
+  static D from_bits(I a) { return _mm256_castsi256_pd(a); }
+  static I and_(I a, I b) { return _mm256_and_si256(a, b); }
+  static I add(I a, I b) { return _mm256_add_epi64(a, b); }
+  static I sub(I a, I b) { return _mm256_sub_epi64(a, b); }
+  template <int S> static I srl(I a) { return _mm256_srli_epi64(a, S); }
+  template <int S> static I sll(I a) { return _mm256_slli_epi64(a, S); }
+  static D gather(const double* t, I j) { return _mm256_i64gather_pd(t, j, 8); }
+  // hi = t[2 j], lo = t[2 j + 1] lane by lane.
+  static void pair(const double* t, I j, D& hi, D& lo) {
+    const I j2 = _mm256_slli_epi64(j, 1);
+    hi = _mm256_i64gather_pd(t, j2, 8);
+    lo = _mm256_i64gather_pd(t + 1, j2, 8);
+  }
+  static M le(D a, D b) { return _mm256_cmp_pd(a, b, _CMP_LE_OQ); }
+  static M lt(D a, D b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
+  static M eq(D a, D b) { return _mm256_cmp_pd(a, b, _CMP_EQ_OQ); }
+  static M and_m(M a, M b) { return _mm256_and_pd(a, b); }
+  static unsigned mask_bits(M m) { return static_cast<unsigned>(_mm256_movemask_pd(m)); }
+  static D blend(M m, D if_false, D if_true) { return _mm256_blendv_pd(if_false, if_true, m); }
+};
+
+}  // namespace
+}  // namespace tov::elementary::detail

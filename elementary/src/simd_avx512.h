@@ -1,0 +1,51 @@
+// The eight-lane vector type of the AVX-512 paths. Include after
+// `#pragma GCC target("avx512f,avx2,fma")`, in the translation units of those paths only.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+namespace tov::elementary::detail {
+namespace {
+
+struct VAvx512 {
+  static constexpr int N = 8;
+  using D = __m512d;
+  using I = __m512i;
+  using M = __mmask8;
+  static D load(const double* p) { return _mm512_loadu_pd(p); }
+  static void store(double* p, D v) { _mm512_storeu_pd(p, v); }
+  static D set(double v) { return _mm512_set1_pd(v); }
+  static I seti(std::int64_t v) { return _mm512_set1_epi64(v); }
+  static D fms(D a, D b, D c) { return _mm512_fmsub_pd(a, b, c); }
+  static D fma(D a, D b, D c) { return _mm512_fmadd_pd(a, b, c); }    // a b + c, one rounding
+  static D fnma(D a, D b, D c) { return _mm512_fnmadd_pd(a, b, c); }  // c - a b, one rounding
+  static D abs(D a) { return _mm512_abs_pd(a); }
+  // Bitwise operations on the integer forms: AVX-512F alone has no and/xor of doubles.
+  static D sign(D a) { return _mm512_castsi512_pd(_mm512_and_si512(_mm512_set1_epi64(INT64_MIN), _mm512_castpd_si512(a))); }
+  static D xor_(D a, D b) { return _mm512_castsi512_pd(_mm512_xor_si512(_mm512_castpd_si512(a), _mm512_castpd_si512(b))); }
+  static I bits(D a) { return _mm512_castpd_si512(a); }
+  static D from_bits(I a) { return _mm512_castsi512_pd(a); }
+  static I and_(I a, I b) { return _mm512_and_si512(a, b); }
+  static I add(I a, I b) { return _mm512_add_epi64(a, b); }
+  static I sub(I a, I b) { return _mm512_sub_epi64(a, b); }
+  template <int S> static I srl(I a) { return _mm512_srli_epi64(a, S); }
+  template <int S> static I sll(I a) { return _mm512_slli_epi64(a, S); }
+  static D gather(const double* t, I j) { return _mm512_i64gather_pd(j, t, 8); }
+  // hi = t[2 j], lo = t[2 j + 1] lane by lane.
+  static void pair(const double* t, I j, D& hi, D& lo) {
+    const I j2 = _mm512_slli_epi64(j, 1);
+    hi = _mm512_i64gather_pd(j2, t, 8);
+    lo = _mm512_i64gather_pd(j2, t + 1, 8);
+  }
+  static M le(D a, D b) { return _mm512_cmp_pd_mask(a, b, _CMP_LE_OQ); }
+  static M lt(D a, D b) { return _mm512_cmp_pd_mask(a, b, _CMP_LT_OQ); }
+  static M eq(D a, D b) { return _mm512_cmp_pd_mask(a, b, _CMP_EQ_OQ); }
+  static M and_m(M a, M b) { return static_cast<M>(a & b); }
+  static unsigned mask_bits(M m) { return m; }
+  static D blend(M m, D if_false, D if_true) { return _mm512_mask_blend_pd(m, if_false, if_true); }
+};
+
+}  // namespace
+}  // namespace tov::elementary::detail
