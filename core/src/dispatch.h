@@ -1,7 +1,10 @@
 // The two dispatch patterns of the entries: tell the argument kinds apart (the first
-// argument before the second) and route to the scalar path or to the lifting.
+// argument before the second) and route to the scalar path or to the lifting. Both
+// run the call in the default floating-point environment (fpenv.h); the few entries
+// that do not come through here and compute with doubles hold an FpEnvGuard themselves.
 #pragma once
 
+#include "core/src/fpenv.h"
 #include "engine/binary.h"
 #include "engine/errors.h"
 #include "engine/unary.h"
@@ -41,6 +44,7 @@ struct ViaOpNN {
 // One-argument numeric entry.
 template <class Lift, class Scalar>
 object unary(const object& x) {
+    const FpEnvGuard env;
     if (const Kra::NumVal* n = x.as_num()) return Scalar::call(*n);
     if (const Kra::MatVal* m = x.as_mat()) return Lift::opM(*m);
     Throw(Msg::ScalarOrVector, 1);
@@ -49,6 +53,7 @@ object unary(const object& x) {
 // Two-argument numeric entry.
 template <class Lift, class Scalar>
 object binary(const object& a, const object& b) {
+    const FpEnvGuard env;
     if (const Kra::NumVal* na = a.as_num()) {
         if (const Kra::NumVal* nb = b.as_num()) return Scalar::call(*na, *nb);
         if (const Kra::MatVal* mb = b.as_mat()) return Lift::opNM(*na, *mb);

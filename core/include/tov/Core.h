@@ -4,7 +4,13 @@
 // "must be a scalar or a vector" (argument 1) for anything else; two-argument entries
 // raise "must be a scalar or a matrix" with the number of the first argument at
 // fault. Every failure is an Oru::Run::AppException carrying a fixed message and an
-// argument number; no call returns a partial result or changes its arguments.
+// argument number (or std::bad_alloc when memory runs out); no call returns a partial
+// result or changes its arguments.
+//
+// Every entry and export computes as under round-to-nearest with subnormals kept,
+// whatever rounding direction, flush-to-zero or denormals-are-zero setting the calling
+// thread has: it switches to that environment for the call and gives the caller's
+// setting back on return and on every exception.
 #pragma once
 
 #include <string>
@@ -112,6 +118,11 @@ public:
 };
 
 // Scalar kernels and one text conversion for the host's own use.
+//
+// Aliasing: every numeric export (zuabs, zudiv, zumult, zupwr, zulog) accepts a
+// result record that is also one or both of its operand records -- zuabs(r, r),
+// zudiv(a, a, b), zumult(r, r, r) -- and gives the same result as with a separate
+// record: the operands are read before the result is written.
 class CoreExports {
 public:
     CoreExports() = default;
