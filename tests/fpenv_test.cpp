@@ -1,10 +1,16 @@
-// The host's floating-point environment does not reach the library's results: every
-// entry of the catalogue, on special and random values (scalars, real and complex
-// vectors, every argument kind an entry takes), gives bit for bit the same results,
-// errors included, under upward, downward and toward-zero rounding, with
-// flush-to-zero and denormals-are-zero set, and with the invalid, divide-by-zero and
-// overflow exceptions unmasked, as under the default environment. The caller's
-// environment is as it was after every call, returned or raised.
+// The host's floating-point environment and the library.
+//
+// With Kra::RuntimeOptions::default_fp_environment set, every entry of the catalogue,
+// on special and random values (scalars, real and complex vectors, every argument kind
+// an entry takes), gives bit for bit the same results, errors included, under upward,
+// downward and toward-zero rounding, with flush-to-zero and denormals-are-zero set,
+// and with the invalid, divide-by-zero and overflow exceptions unmasked, as under the
+// default environment; and the caller's environment is as it was after every call,
+// returned or raised.
+//
+// With the option clear (the default), the library computes in the caller's
+// environment: every entry must still end, with a result or one of its own errors,
+// under each rounding direction and with flush-to-zero and denormals-are-zero.
 //
 // Under a directed rounding mode a series that stops "when the sum no longer changes"
 // may never stop, so each call runs under a watchdog: a call that has not returned
@@ -376,8 +382,15 @@ protected:
     }
 };
 
-TEST_F(FpEnv, EveryEntryGivesTheDefaultResultsUnderEveryEnvironment) {
+// Sets the option for one test, and clears it again.
+struct Switched {
+    Switched() { Kra::RuntimeOptions::default_fp_environment.store(true); }
+    ~Switched() { Kra::RuntimeOptions::default_fp_environment.store(false); }
+};
+
+TEST_F(FpEnv, EveryEntryGivesTheDefaultResultsUnderEveryEnvironmentWhenAsked) {
     ASSERT_EQ(std::fegetround(), FE_TONEAREST);
+    const Switched on;
     for (const Entry& e : Tov::catalogue()) {
         const auto list = calls(e);
         ASSERT_FALSE(list.empty()) << e.name;
@@ -400,10 +413,34 @@ TEST_F(FpEnv, EveryEntryGivesTheDefaultResultsUnderEveryEnvironment) {
     }
 }
 
+TEST_F(FpEnv, EveryEntryEndsInTheCallersEnvironment) {
+    ASSERT_FALSE(Kra::RuntimeOptions::fp_guard());
+    for (const Entry& e : Tov::catalogue()) {
+        const auto list = calls(e);
+        for (const Env& env : kEnvs) {
+            if (env.traps) continue;  // a host that unmasks exceptions gets their signals
+            for (const auto& [args, f] : list) {
+                const std::string got = run(e, &env, args, f);
+                EXPECT_NE(got.rfind("exception ", 0), 0u) << e.name << "(" << args << ") under " << env.name
+                                                          << " raised a " << got;
+            }
+        }
+    }
+}
+
+// With the option clear the library leaves the environment alone and computes in it.
+TEST_F(FpEnv, WithoutTheOptionTheCallersRoundingApplies) {
+    std::fesetround(FE_UPWARD);
+    const object sum = Tov::Core::add(num(1.0), num(1e-17));
+    std::fesetround(FE_TONEAREST);
+    EXPECT_SAME(scalar_of(sum).rp, std::nextafter(1.0, 2.0));
+}
+
 #if defined(__x86_64__)
 // The flags a call raises reach the caller as they would without the switch, on top
 // of the caller's own; the caller's setting comes back after an error as after a result.
 TEST_F(FpEnv, TheCallersSettingAndFlagsSurvive) {
+    const Switched on;
     const unsigned host = (0x1F80u | kFtzDaz | 0x4000u);  // round upward (RC = 10), FTZ, DAZ
     _mm_setcsr(host | 0x20u);                              // with the caller's own inexact flag
     const double big = std::numeric_limits<double>::max();

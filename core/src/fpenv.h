@@ -1,10 +1,14 @@
-// The floating-point environment every entry computes in: round to nearest, no
-// flush-to-zero, no denormals-are-zero, every exception masked -- whatever the host
-// has set. The kernels' results are specified in that environment only (their series
-// and iterations end because rounding is to nearest), so an entry that finds another
-// one switches to it for the call and gives the host's back on every way out,
-// exceptions included. Reading the control register is all it costs when the host
-// runs in the default environment, as nearly every host does.
+// The floating-point environment the kernels' results are specified in: round to
+// nearest, no flush-to-zero, no denormals-are-zero, every exception masked. Their
+// series and iterations end because rounding is to nearest. When the host asks for it
+// (Kra::RuntimeOptions::default_fp_environment), an entry that finds another
+// environment switches to that one for the call and gives the host's back on every
+// way out, exceptions included.
+//
+// Asking is the host's choice because looking costs: reading MXCSR (STMXCSR) also
+// reads the exception flags, so it waits for the floating-point work in flight, about
+// 1 ns a call -- a fifth of a scalar sin. With the option clear the guard costs one
+// relaxed load of the option.
 #pragma once
 
 #if defined(__SSE2__) || defined(__x86_64__)
@@ -12,6 +16,8 @@
 #else
 #include <cfenv>
 #endif
+
+#include "tov/host/options.h"
 
 namespace Tov::entry {
 
@@ -26,10 +32,16 @@ public:
     // The sticky exception flags: part of the register, not of its setting.
     static constexpr unsigned kFlags = 0x003Fu;
 
-    FpEnvGuard() noexcept : host_(_mm_getcsr()) {
-        if ((host_ & ~kFlags) != kDefault) [[unlikely]] {
-            switched_ = true;
-            _mm_setcsr(kDefault | (host_ & kFlags));
+    // Whether the host has asked for the switch: only then is the register read.
+    static bool wanted() noexcept { return Kra::RuntimeOptions::fp_guard(); }
+
+    FpEnvGuard() noexcept {
+        if (wanted()) [[unlikely]] {
+            host_ = _mm_getcsr();
+            if ((host_ & ~kFlags) != kDefault) {
+                switched_ = true;
+                _mm_setcsr(kDefault | (host_ & kFlags));
+            }
         }
     }
     // The host's setting again, with the flags the call raised added to its own.
@@ -40,7 +52,7 @@ public:
     FpEnvGuard& operator=(const FpEnvGuard&) = delete;
 
 private:
-    unsigned host_;
+    unsigned host_ = 0;
     bool switched_ = false;
 };
 
@@ -49,8 +61,13 @@ private:
 // Elsewhere: the rounding direction through <cfenv>.
 class FpEnvGuard {
 public:
-    FpEnvGuard() noexcept : host_(std::fegetround()) {
-        if (host_ != FE_TONEAREST) [[unlikely]] std::fesetround(FE_TONEAREST);
+    static bool wanted() noexcept { return Kra::RuntimeOptions::fp_guard(); }
+
+    FpEnvGuard() noexcept {
+        if (wanted()) [[unlikely]] {
+            host_ = std::fegetround();
+            if (host_ != FE_TONEAREST) std::fesetround(FE_TONEAREST);
+        }
     }
     ~FpEnvGuard() {
         if (host_ != FE_TONEAREST) [[unlikely]] std::fesetround(host_);
@@ -59,7 +76,7 @@ public:
     FpEnvGuard& operator=(const FpEnvGuard&) = delete;
 
 private:
-    int host_;
+    int host_ = FE_TONEAREST;
 };
 
 #endif

@@ -7,10 +7,13 @@
 // argument number (or std::bad_alloc when memory runs out); no call returns a partial
 // result or changes its arguments.
 //
-// Every entry and export computes as under round-to-nearest with subnormals kept,
-// whatever rounding direction, flush-to-zero or denormals-are-zero setting the calling
-// thread has: it switches to that environment for the call and gives the caller's
-// setting back on return and on every exception.
+// Floating-point environment: with Kra::RuntimeOptions::default_fp_environment set,
+// every entry and export computes as under round-to-nearest with subnormals kept and
+// exceptions masked, whatever rounding direction, flush-to-zero, denormals-are-zero or
+// exception mask the calling thread has: it switches to that environment for the call
+// and gives the caller's setting back on return and on every exception, so results are
+// those of the default environment bit for bit. With the option clear (the default,
+// which costs nothing) the library computes in the caller's environment as it is.
 #pragma once
 
 #include <string>
