@@ -10,14 +10,16 @@
 // the arguments must be bit for bit what they were, and the result must not share
 // storage with them (only as_range hands back its own argument).
 //
-// Byte 0 also sets the calling thread's floating-point environment: a rounding
-// direction and flush-to-zero with denormals-are-zero. Under any setting but the
-// default, each call is made first in the default environment and then in the
-// input's, and the two outcomes (results bit for bit, or errors) must be the same;
-// after every call the input's environment must still be in force.
+// Byte 0 also sets the calling thread's floating-point environment (a rounding
+// direction, flush-to-zero with denormals-are-zero) and the host's request for the
+// default environment. With the request and any setting but the default, each call
+// is made first in the default environment and then in the input's, and the two
+// outcomes (results bit for bit, or errors) must be the same. With or without it,
+// every call must end as above and leave the input's environment in force.
 //
 // Input layout: byte 0 holds the option (bit 0), the rounding direction (bits 1-2:
-// nearest, upward, downward, toward zero) and FTZ/DAZ (bit 3); byte 1 picks the entry
+// nearest, upward, downward, toward zero), FTZ/DAZ (bit 3) and the request for the
+// default environment (bit 4); byte 1 picks the entry
 // (index modulo the catalogue size, 0xFF for every entry); the rest builds the
 // arguments.
 #include <bit>
@@ -453,18 +455,20 @@ void check_result(const object& result, const object* args[], int nargs, const E
 }
 
 // Makes call(outcome) in the input's environment and, when that is not the default
-// one, first in the default one too: the two outcomes must be the same.
+// one and the host asks for the default one, first in the default one too: the two
+// outcomes must be the same.
 template <class Call>
 void agree(const Entry& e, Call&& call) {
     std::vector<std::uint64_t> expected, got;
-    if (!host_env.is_default()) {
+    const bool compare = !host_env.is_default() && Kra::RuntimeOptions::fp_guard();
+    if (compare) {
         set_env(FpEnv{});
         call(expected);
         set_env(host_env);
     }
     call(got);
     check_env(e);
-    if (!host_env.is_default() && expected != got)
+    if (compare && expected != got)
         fail("gives another result under the caller's rounding mode or FTZ/DAZ than under the default", e);
 }
 
@@ -559,6 +563,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Kra::RuntimeOptions::strict_comparisons.store(flags & 1, std::memory_order_relaxed);
     static constexpr int kRounding[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
     host_env = FpEnv{kRounding[(flags >> 1) & 3], (flags & 8) != 0};
+    Kra::RuntimeOptions::default_fp_environment.store((flags & 16) != 0, std::memory_order_relaxed);
 
     const object a = make_value(in, nullptr, 0);
     const object b = make_value(in, &a, 0);
