@@ -17,8 +17,10 @@ namespace detail {
 
 // Runs over the elements of two matrices of one shape, each through its own stride:
 // f(dst, sa, sb, count) per run. One run when both are contiguous.
+// Two matrices without elements have no runs (see for_runs).
 template <class F>
 inline void for_runs2(const Walk& wa, const Walk& wb, F&& f) {
+    if (wa.n == 0) return;
     if (wa.contiguous() && wb.contiguous()) {
         f(std::size_t{0}, wa.offset, wb.offset, wa.n);
     } else {

@@ -32,9 +32,12 @@ inline Kra::MatVal make_result(Kra::DoubleBuffer re, Kra::DoubleBuffer im, const
 }
 
 // Applies f(dst, src, count) to each run of source elements: one run for a
-// contiguous source, else one per column. Destination runs are dense.
+// contiguous source, else one per column. Destination runs are dense. A matrix without
+// elements has no runs, whatever its other dimension, offset and stride: nothing is
+// walked and no position in its storage is formed.
 template <class F>
 inline void for_runs(const Walk& w, F&& f) {
+    if (w.n == 0) return;
     if (w.contiguous()) {
         f(std::size_t{0}, w.offset, w.n);
     } else {

@@ -10,9 +10,20 @@
 // the arguments must be bit for bit what they were, and the result must not share
 // storage with them (only as_range hands back its own argument).
 //
-// Input layout: byte 0 holds the option (bit 0); byte 1 picks the entry (index modulo
-// the catalogue size, 0xFF for every entry); the rest builds the arguments.
+// Byte 0 also sets the calling thread's floating-point environment (a rounding
+// direction, flush-to-zero with denormals-are-zero) and the host's request for the
+// default environment. With the request and any setting but the default, each call
+// is made first in the default environment and then in the input's, and the two
+// outcomes (results bit for bit, or errors) must be the same. With or without it,
+// every call must end as above and leave the input's environment in force.
+//
+// Input layout: byte 0 holds the option (bit 0), the rounding direction (bits 1-2:
+// nearest, upward, downward, toward zero), FTZ/DAZ (bit 3) and the request for the
+// default environment (bit 4); byte 1 picks the entry
+// (index modulo the catalogue size, 0xFF for every entry); the rest builds the
+// arguments.
 #include <bit>
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +36,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "engine/errors.h"
 #include "tov/catalogue.h"
@@ -325,6 +340,67 @@ double touch(const object& v) {
 
 volatile double sink;
 
+// ---------------------------------------------------------------- environment
+
+struct FpEnv {
+    int rounding = FE_TONEAREST;
+    bool ftz_daz = false;
+    bool is_default() const { return rounding == FE_TONEAREST && !ftz_daz; }
+};
+
+FpEnv host_env;  // the input's
+
+#if defined(__x86_64__)
+constexpr unsigned kFtzDaz = 0x8040u;
+#endif
+
+void set_env(const FpEnv& env) {
+    std::fesetround(env.rounding);
+#if defined(__x86_64__)
+    const unsigned csr = _mm_getcsr();
+    _mm_setcsr(env.ftz_daz ? (csr | kFtzDaz) : (csr & ~kFtzDaz));
+#endif
+}
+
+// The input's environment must have survived the call.
+void check_env(const Entry& e) {
+    bool ok = std::fegetround() == host_env.rounding;
+#if defined(__x86_64__)
+    ok = ok && ((_mm_getcsr() & kFtzDaz) == (host_env.ftz_daz ? kFtzDaz : 0u));
+#endif
+    if (!ok) fail("changed the caller's floating-point environment", e);
+}
+
+// The values of a result, without addresses: what two calls must agree on.
+void values(const object& v, std::vector<std::uint64_t>& out) {
+    out.push_back(v.storage().index());
+    if (const Kra::NumVal* n = v.as_num()) {
+        out.push_back(std::bit_cast<std::uint64_t>(n->Data.rp));
+        out.push_back(std::bit_cast<std::uint64_t>(n->Data.ip));
+    } else if (const Kra::MatVal* m = v.as_mat()) {
+        out.push_back(static_cast<std::uint32_t>(m->Rows()));
+        out.push_back(static_cast<std::uint32_t>(m->Cols()));
+        out.push_back(m->HasPtrs() ? 2 : m->m_iarr() ? 1 : 0);
+        for (std::int32_t j = 0; j < m->Cols(); ++j)
+            for (std::int32_t i = 0; i < m->Rows(); ++i) {
+                if (m->HasPtrs()) {
+                    values(m->nested_at(i, j), out);
+                    continue;
+                }
+                out.push_back(std::bit_cast<std::uint64_t>(m->m_rarr()[m->index(i, j)]));
+                if (m->m_iarr()) out.push_back(std::bit_cast<std::uint64_t>(m->m_iarr()[m->index(i, j)]));
+            }
+    } else if (const std::u16string* s = v.as_string()) {
+        out.push_back(s->size());
+        for (char16_t c : *s) out.push_back(c);
+    } else if (const Oru::Range* r = v.as_range()) {
+        out.push_back(std::bit_cast<std::uint64_t>(r->first));
+        out.push_back(std::bit_cast<std::uint64_t>(r->last));
+    } else if (const bool* b = v.as_bool()) {
+        out.push_back(*b);
+    }
+}
+
 // ---------------------------------------------------------------- calls
 
 // An AppException must carry one of the fixed messages and name an argument the
@@ -343,13 +419,19 @@ void check_error(const Oru::Run::AppException& ex, const Entry& e) {
     }
 }
 
-// Runs f, accepting a normal return or a well-formed AppException only.
+// Runs f, accepting a normal return or a well-formed AppException only; an error
+// raised is recorded in *outcome when given.
 template <class F>
-void guarded(const Entry& e, F&& f) {
+void guarded(const Entry& e, F&& f, std::vector<std::uint64_t>* outcome = nullptr) {
     try {
         f();
     } catch (const Oru::Run::AppException& ex) {
         check_error(ex, e);
+        if (outcome) {
+            outcome->push_back(0xE0E0E0E0u);
+            outcome->push_back(ex.Argument);
+            for (char c : ex.Message) outcome->push_back(static_cast<unsigned char>(c));
+        }
     } catch (const std::exception& ex) {
         std::fprintf(stderr, "exception: %s\n", ex.what());
         fail("raised something other than an AppException", e);
@@ -372,6 +454,24 @@ void check_result(const object& result, const object* args[], int nargs, const E
             if (overlap(r, a)) fail("result shares storage with an argument", e);
 }
 
+// Makes call(outcome) in the input's environment and, when that is not the default
+// one and the host asks for the default one, first in the default one too: the two
+// outcomes must be the same.
+template <class Call>
+void agree(const Entry& e, Call&& call) {
+    std::vector<std::uint64_t> expected, got;
+    const bool compare = !host_env.is_default() && Kra::RuntimeOptions::fp_guard();
+    if (compare) {
+        set_env(FpEnv{});
+        call(expected);
+        set_env(host_env);
+    }
+    call(got);
+    check_env(e);
+    if (compare && expected != got)
+        fail("gives another result under the caller's rounding mode or FTZ/DAZ than under the default", e);
+}
+
 void call_object_entry(const Entry& e, const object& a, const object& b) {
     const object* args[2] = {&a, &b};
     const int nargs = e.arity();
@@ -379,10 +479,17 @@ void call_object_entry(const Entry& e, const object& a, const object& b) {
 
     std::vector<std::uint64_t> before, after;
     for (int k = 0; k < nargs; ++k) snapshot(*args[k], before);
-    guarded(e, [&] {
-        const object r = nargs == 1 ? e.unary(a) : e.binary(a, b);
-        check_result(r, args, nargs, e);
-    });
+    const auto call = [&](std::vector<std::uint64_t>& outcome) {
+        guarded(
+            e,
+            [&] {
+                const object r = nargs == 1 ? e.unary(a) : e.binary(a, b);
+                check_result(r, args, nargs, e);
+                values(r, outcome);
+            },
+            &outcome);
+    };
+    agree(e, call);
     for (int k = 0; k < nargs; ++k) snapshot(*args[k], after);
     if (before != after) fail("changed its arguments", e);
 }
@@ -396,13 +503,15 @@ void call_entry(const Entry& e, const object& a, const object& b, Reader& in) {
             break;
         case Kind::IsNan: {
             const double x = make_double(in);
-            guarded(e, [&] { sink = e.is_nan(x); });
+            agree(e, [&](std::vector<std::uint64_t>& out) { guarded(e, [&] { out.push_back(e.is_nan(x)); }, &out); });
             break;
         }
         case Kind::ParseNumber: {
             const std::u16string s = a.as_string() ? *a.as_string() : make_text(in);
             const std::u16string copy = s;
-            guarded(e, [&] { sink = e.parse(s); });
+            agree(e, [&](std::vector<std::uint64_t>& out) {
+                guarded(e, [&] { out.push_back(std::bit_cast<std::uint64_t>(e.parse(s))); }, &out);
+            });
             if (s != copy) fail("changed its argument", e);
             break;
         }
@@ -413,6 +522,7 @@ void call_entry(const Entry& e, const object& a, const object& b, Reader& in) {
                 const std::u16string r = e.text(s);
                 for (char16_t c : r) sink = c;
             });
+            check_env(e);
             if (s != copy) fail("changed its argument", e);
             break;
         }
@@ -422,9 +532,17 @@ void call_entry(const Entry& e, const object& a, const object& b, Reader& in) {
             const Kra::num_val y(make_double(in), make_double(in));
             const Kra::num_val x0 = x, y0 = y;
             Kra::num_val r(std::numeric_limits<double>::quiet_NaN(), -1.0);
-            guarded(e, [&] {
-                if (e.kind == Kind::Export1) e.export1(r, x);
-                else e.export2(r, x, y);
+            agree(e, [&](std::vector<std::uint64_t>& out) {
+                r = Kra::num_val(std::numeric_limits<double>::quiet_NaN(), -1.0);
+                guarded(
+                    e,
+                    [&] {
+                        if (e.kind == Kind::Export1) e.export1(r, x);
+                        else e.export2(r, x, y);
+                    },
+                    &out);
+                out.push_back(std::bit_cast<std::uint64_t>(r.rp));
+                out.push_back(std::bit_cast<std::uint64_t>(r.ip));
             });
             sink = r.rp + r.ip;
             if (std::memcmp(&x, &x0, sizeof x) != 0 || std::memcmp(&y, &y0, sizeof y) != 0)
@@ -443,13 +561,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t flags = in.u8();
     const std::uint8_t pick = in.u8();
     Kra::RuntimeOptions::strict_comparisons.store(flags & 1, std::memory_order_relaxed);
+    static constexpr int kRounding[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
+    host_env = FpEnv{kRounding[(flags >> 1) & 3], (flags & 8) != 0};
+    Kra::RuntimeOptions::default_fp_environment.store((flags & 16) != 0, std::memory_order_relaxed);
 
     const object a = make_value(in, nullptr, 0);
     const object b = make_value(in, &a, 0);
+    set_env(host_env);
     if (pick == 0xFF) {
         for (const Entry& e : entries) call_entry(e, a, b, in);
     } else {
         call_entry(entries[pick % entries.size()], a, b, in);
     }
+    set_env(FpEnv{});
     return 0;
 }

@@ -2,15 +2,15 @@
 
 #include <cstdint>
 #include <limits>
-#include <stdexcept>
 
 #include "engine/errors.h"
 
 namespace Tov::text {
 
 Kra::MatVal code_units(std::u16string_view s) {
-    if (s.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
-        throw std::length_error("str2vec: string too long for a column");
+    // A column holds at most 2^31 - 1 elements: a longer string is refused before
+    // anything is allocated or read.
+    if (s.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) Throw(Msg::Overflow, 1);
     const auto n = static_cast<std::int32_t>(s.size());
     auto re = Kra::MatVal::allocate(s.size());
     double* out = re.get();

@@ -11,6 +11,8 @@
 namespace Tov::text {
 
 // One real element per UTF-16 code unit, in order (a surrogate pair gives two).
+// Raises "overflow" (argument 1) for a string of more than 2^31 - 1 units, which no
+// column can hold.
 Kra::MatVal code_units(std::u16string_view s);
 
 // The string of a real column of codes. Accepted codes: 9, 10, 13 and 32 to 255, a

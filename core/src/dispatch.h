@@ -1,7 +1,10 @@
 // The two dispatch patterns of the entries: tell the argument kinds apart (the first
-// argument before the second) and route to the scalar path or to the lifting.
+// argument before the second) and route to the scalar path or to the lifting. Both
+// run the call in the default floating-point environment (fpenv.h); the few entries
+// that do not come through here and compute with doubles hold an FpEnvGuard themselves.
 #pragma once
 
+#include "core/src/fpenv.h"
 #include "engine/binary.h"
 #include "engine/errors.h"
 #include "engine/unary.h"
@@ -40,7 +43,7 @@ struct ViaOpNN {
 
 // One-argument numeric entry.
 template <class Lift, class Scalar>
-object unary(const object& x) {
+[[gnu::always_inline]] inline object unary_body(const object& x) {
     if (const Kra::NumVal* n = x.as_num()) return Scalar::call(*n);
     if (const Kra::MatVal* m = x.as_mat()) return Lift::opM(*m);
     Throw(Msg::ScalarOrVector, 1);
@@ -48,7 +51,7 @@ object unary(const object& x) {
 
 // Two-argument numeric entry.
 template <class Lift, class Scalar>
-object binary(const object& a, const object& b) {
+[[gnu::always_inline]] inline object binary_body(const object& a, const object& b) {
     if (const Kra::NumVal* na = a.as_num()) {
         if (const Kra::NumVal* nb = b.as_num()) return Scalar::call(*na, *nb);
         if (const Kra::MatVal* mb = b.as_mat()) return Lift::opNM(*na, *mb);
@@ -60,6 +63,31 @@ object binary(const object& a, const object& b) {
         Throw(Msg::ScalarOrMatrix, 2);
     }
     Throw(Msg::ScalarOrMatrix, 1);
+}
+
+// The entries as called: the body itself, or, when the host has asked for the default
+// floating-point environment, the body inside the switch to it, out of line so that
+// the usual path carries nothing of it but one test.
+template <class Lift, class Scalar>
+[[gnu::noinline, gnu::cold]] object unary_switched(const object& x) {
+    const FpEnvGuard env;
+    return unary_body<Lift, Scalar>(x);
+}
+template <class Lift, class Scalar>
+[[gnu::always_inline]] inline object unary(const object& x) {
+    if (FpEnvGuard::wanted()) [[unlikely]] return unary_switched<Lift, Scalar>(x);
+    return unary_body<Lift, Scalar>(x);
+}
+
+template <class Lift, class Scalar>
+[[gnu::noinline, gnu::cold]] object binary_switched(const object& a, const object& b) {
+    const FpEnvGuard env;
+    return binary_body<Lift, Scalar>(a, b);
+}
+template <class Lift, class Scalar>
+[[gnu::always_inline]] inline object binary(const object& a, const object& b) {
+    if (FpEnvGuard::wanted()) [[unlikely]] return binary_switched<Lift, Scalar>(a, b);
+    return binary_body<Lift, Scalar>(a, b);
 }
 
 }  // namespace Tov::entry

@@ -17,6 +17,7 @@ using namespace entry;
 Kra::object Core::str2num(const object& x) {
     const std::u16string* s = x.as_string();
     if (s == nullptr) Oru::Run::AppException::Raise(Msg::MustBeString, 1);
+    const FpEnvGuard env;
     const Kra::num_val v = text::str2num(*s);
     double re = v.rp, im = v.ip;
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -28,7 +29,10 @@ Kra::object Core::str2num(const object& x) {
     return Kra::NumVal(re, im);
 }
 
-double Core::parse_number(const std::u16string& s) { return text::parse_number(s); }
+double Core::parse_number(const std::u16string& s) {
+    const FpEnvGuard env;
+    return text::parse_number(s);
+}
 
 // ---- string and vector conversion ----
 
@@ -80,13 +84,16 @@ double real_scalar(const Kra::object& x, std::uint32_t argument) {
 }  // namespace
 
 // Strict comparisons: true, or null for false (a NaN on either side is false).
+// Compared in the default environment: denormals-are-zero would make 1e-310 > 0 false.
 Kra::object Core::gthan(const object& a, const object& b) {
+    const FpEnvGuard env;
     const double x = real_scalar(a, 1);
     const double y = real_scalar(b, 2);
     return x > y ? object::boolean(true) : object();
 }
 
 Kra::object Core::lthan(const object& a, const object& b) {
+    const FpEnvGuard env;
     const double x = real_scalar(a, 1);
     const double y = real_scalar(b, 2);
     return x < y ? object::boolean(true) : object();

@@ -3,5 +3,6 @@
 namespace Kra {
 
 std::atomic<bool> RuntimeOptions::strict_comparisons{false};
+std::atomic<bool> RuntimeOptions::default_fp_environment{false};
 
 }  // namespace Kra

@@ -1,9 +1,45 @@
 #include "tov/host/values.h"
 
 #include <limits>
+#include <new>
 #include <stdexcept>
+#include <vector>
 
 namespace Kra {
+
+namespace detail {
+
+namespace {
+
+// The work list of the release under way on this thread, or null. A plain pointer to
+// the outermost call's own list: nothing here needs destroying at thread exit, so
+// values released during static destruction are handled the same way.
+thread_local std::vector<std::shared_ptr<const object[]>>* pending = nullptr;
+
+}  // namespace
+
+void release_nested(std::shared_ptr<const object[]> array) noexcept {
+    if (pending != nullptr) {
+        // Inside a release: the values of this array are dropped later, from the loop.
+        try {
+            pending->push_back(std::move(array));
+        } catch (const std::bad_alloc&) {
+            // push_back changed nothing; the array goes here, nesting one level deeper.
+        }
+        return;
+    }
+    std::vector<std::shared_ptr<const object[]>> work;
+    pending = &work;
+    array.reset();  // may append the arrays of the values it held
+    while (!work.empty()) {
+        std::shared_ptr<const object[]> next = std::move(work.back());
+        work.pop_back();
+        next.reset();  // may append again
+    }
+    pending = nullptr;
+}
+
+}  // namespace detail
 
 std::size_t MatVal::element_count(std::int32_t rows, std::int32_t cols) {
     if (rows < 0 || cols < 0) throw std::invalid_argument("matrix: negative size");

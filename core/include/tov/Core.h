@@ -4,7 +4,16 @@
 // "must be a scalar or a vector" (argument 1) for anything else; two-argument entries
 // raise "must be a scalar or a matrix" with the number of the first argument at
 // fault. Every failure is an Oru::Run::AppException carrying a fixed message and an
-// argument number; no call returns a partial result or changes its arguments.
+// argument number (or std::bad_alloc when memory runs out); no call returns a partial
+// result or changes its arguments.
+//
+// Floating-point environment: with Kra::RuntimeOptions::default_fp_environment set,
+// every entry and export computes as under round-to-nearest with subnormals kept and
+// exceptions masked, whatever rounding direction, flush-to-zero, denormals-are-zero or
+// exception mask the calling thread has: it switches to that environment for the call
+// and gives the caller's setting back on return and on every exception, so results are
+// those of the default environment bit for bit. With the option clear (the default,
+// which costs nothing) the library computes in the caller's environment as it is.
 #pragma once
 
 #include <string>
@@ -112,6 +121,11 @@ public:
 };
 
 // Scalar kernels and one text conversion for the host's own use.
+//
+// Aliasing: every numeric export (zuabs, zudiv, zumult, zupwr, zulog) accepts a
+// result record that is also one or both of its operand records -- zuabs(r, r),
+// zudiv(a, a, b), zumult(r, r, r) -- and gives the same result as with a separate
+// record: the operands are read before the result is written.
 class CoreExports {
 public:
     CoreExports() = default;

@@ -12,6 +12,17 @@ struct RuntimeOptions {
     static std::atomic<bool> strict_comparisons;
 
     static bool strict() noexcept { return strict_comparisons.load(std::memory_order_relaxed); }
+
+    // Set: every library call computes in the default floating-point environment
+    // (round to nearest, subnormals kept, exceptions masked) whatever the calling
+    // thread has set, and gives the thread's setting back when it returns or raises;
+    // results are then those of the default environment, bit for bit. Clear (the
+    // default): the library computes in the caller's environment as it finds it, and
+    // spends nothing on looking at it. A host that changes the rounding direction,
+    // flush-to-zero or denormals-are-zero, or unmasks exceptions, sets it.
+    static std::atomic<bool> default_fp_environment;
+
+    static bool fp_guard() noexcept { return default_fp_environment.load(std::memory_order_relaxed); }
 };
 
 }  // namespace Kra

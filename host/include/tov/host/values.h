@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 namespace Kra {
@@ -37,6 +38,21 @@ struct mat_val {
 
 class object;
 
+namespace detail {
+
+// Drops one reference to an array of host values without recursing into the values
+// it holds: when a release is already under way on this thread, the array joins that
+// release's work list and is dropped from the loop there; otherwise this call becomes
+// that loop. However deeply values nest, the stack stays two levels deep. (Only
+// should the work list fail to grow for want of memory is the array dropped where it
+// is, recursing as deep as its values nest.)
+void release_nested(std::shared_ptr<const object[]> array) noexcept;
+
+template <class T>
+inline constexpr bool holds_values = std::is_same_v<std::remove_const_t<T>, object>;
+
+}  // namespace detail
+
 // Shared, immutable storage of a matrix's parts that knows how many elements it
 // holds, so that a matrix can refuse an array shorter than its shape declares.
 template <class T>
@@ -46,6 +62,18 @@ public:
     SharedArray(std::nullptr_t) noexcept {}  // NOLINT: no array, as for a real matrix's imaginary part
     // `p` holds (at least) n elements; a null `p` holds none.
     SharedArray(std::shared_ptr<const T[]> p, std::size_t n) noexcept : p_(std::move(p)), n_(p_ ? n : 0) {}
+    SharedArray(const SharedArray&) noexcept = default;
+    SharedArray(SharedArray&& o) noexcept : p_(std::move(o.p_)), n_(o.n_) { o.n_ = 0; }
+    // The array given up goes through the destructor of the by-value operand.
+    SharedArray& operator=(SharedArray o) noexcept {
+        p_.swap(o.p_);
+        std::swap(n_, o.n_);
+        return *this;
+    }
+    ~SharedArray() {
+        if constexpr (detail::holds_values<T>)
+            if (p_) detail::release_nested(std::move(p_));
+    }
 
     const T* get() const noexcept { return p_.get(); }
     std::size_t size() const noexcept { return n_; }
@@ -70,6 +98,17 @@ public:
     SharedBuffer() noexcept = default;
     SharedBuffer(std::nullptr_t) noexcept {}  // NOLINT: no storage (yet)
     SharedBuffer(std::shared_ptr<T[]> p, std::size_t n) noexcept : p_(std::move(p)), n_(p_ ? n : 0) {}
+    SharedBuffer(const SharedBuffer&) noexcept = default;
+    SharedBuffer(SharedBuffer&& o) noexcept : p_(std::move(o.p_)), n_(o.n_) { o.n_ = 0; }
+    SharedBuffer& operator=(SharedBuffer o) noexcept {
+        p_.swap(o.p_);
+        std::swap(n_, o.n_);
+        return *this;
+    }
+    ~SharedBuffer() {
+        if constexpr (detail::holds_values<T>)
+            if (p_) detail::release_nested(std::move(p_));
+    }
 
     T* get() const noexcept { return p_.get(); }
     std::size_t size() const noexcept { return n_; }
