@@ -76,6 +76,23 @@ class OneShot(unittest.TestCase):
         self.assertEqual(rc, 0)
         self.assertIn("--batch", out)
 
+    def test_list_prints_the_catalogue(self):
+        rc, out, err = run(["--list"])
+        self.assertEqual((rc, err), (0, ""))
+        lines = out.splitlines()
+        # one line per entry, the name first and the synopsis after it
+        self.assertIn("acos          acos(z): arccosine, pi/2 - asin(z); real |x| > 1 gives a complex result", lines)
+        rc, out, err = run(["--list", "--json"])
+        self.assertEqual((rc, err), (0, ""))
+        rows = json.loads(out)
+        self.assertEqual(len(rows), len(lines))
+        by_name = {r["name"]: r for r in rows}
+        self.assertEqual(by_name["logb"], {"name": "logb", "kind": "binary", "arity": 2, "family": "arithmetic",
+                                           "numeric": True, "synopsis": by_name["logb"]["synopsis"]})
+        self.assertEqual((by_name["zumult"]["kind"], by_name["zumult"]["arity"]), ("export2", 2))
+        self.assertEqual((by_name["str2num"]["numeric"], by_name["isnan"]["kind"]), (False, "isnan"))
+        self.assertTrue(by_name["logb"]["synopsis"].startswith("logb("))
+
     def test_acceptance_examples(self):
         if not available("acos"):
             self.skipTest("acos is not built yet")
