@@ -6,12 +6,18 @@
 #include "paths.h"
 #include "tov/elementary.h"
 
-#pragma GCC push_options
 // GCC 12 warns of its own intrinsics' undefined vectors (set on purpose) under -Wall.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
+// GCC takes the target for everything up to pop_options; clang marks every function
+// defined in the region the same way.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f,avx2,fma"))), apply_to = function)
+#else
+#pragma GCC push_options
 #pragma GCC target("avx512f,avx2,fma")
+#endif
 #include "simd_avx512.h"
 #include "simd_exp.h"
 
@@ -24,4 +30,8 @@ void exp_n_avx512(const double* x, double* y, std::size_t n) noexcept {
 }  // namespace tov::elementary::detail
 
 #pragma GCC diagnostic pop
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif

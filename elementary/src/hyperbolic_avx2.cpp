@@ -6,8 +6,14 @@
 #include "paths.h"
 #include "tov/elementary.h"
 
+// GCC takes the target for everything up to pop_options; clang marks every function
+// defined in the region the same way.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2,fma")
+#endif
 #include "simd_avx2.h"
 #include "simd_exp.h"
 
@@ -23,4 +29,8 @@ void cosh_n_avx2(const double* x, double* y, std::size_t n) noexcept {
 
 }  // namespace tov::elementary::detail
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
