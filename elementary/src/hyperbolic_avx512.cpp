@@ -8,7 +8,9 @@
 
 // GCC 12 warns of its own intrinsics' undefined vectors (set on purpose) under -Wall.
 #pragma GCC diagnostic push
+#if !defined(__clang__)  // a GCC warning only
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #pragma GCC diagnostic ignored "-Wuninitialized"
 // GCC takes the target for everything up to pop_options; clang marks every function
 // defined in the region the same way.

@@ -3,7 +3,9 @@
 // FMA instead of integer arithmetic and Dekker's splitting, every rounded operation
 // is the same. Groups holding a special value or a subnormal, and lanes the rounding
 // test leaves undecided, are finished by the scalar form.
+#if !defined(__clang__)  // a GCC warning only
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"  // false alarms inside the AVX-512 headers of GCC 12
+#endif
 #include <immintrin.h>
 
 #include <algorithm>
