@@ -10,19 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "paths.h"
 #include "tov/elementary.h"
 
-namespace tov::elementary::detail {
-void exp_n_scalar(const double*, double*, std::size_t) noexcept;
-void exp_n_avx2(const double*, double*, std::size_t) noexcept;
-void exp_n_avx512(const double*, double*, std::size_t) noexcept;
-void sinh_n_scalar(const double*, double*, std::size_t) noexcept;
-void sinh_n_avx2(const double*, double*, std::size_t) noexcept;
-void sinh_n_avx512(const double*, double*, std::size_t) noexcept;
-void cosh_n_scalar(const double*, double*, std::size_t) noexcept;
-void cosh_n_avx2(const double*, double*, std::size_t) noexcept;
-void cosh_n_avx512(const double*, double*, std::size_t) noexcept;
-}  // namespace tov::elementary::detail
 
 namespace {
 

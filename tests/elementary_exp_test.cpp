@@ -19,23 +19,9 @@
 #include <vector>
 
 #include "counting_new.h"
+#include "paths.h"
 #include "tov/elementary.h"
 
-namespace tov::elementary::detail {
-// The per-path array forms and the accurate paths, tested on their own.
-void exp_n_scalar(const double*, double*, std::size_t) noexcept;
-void exp_n_avx2(const double*, double*, std::size_t) noexcept;
-void exp_n_avx512(const double*, double*, std::size_t) noexcept;
-void sinh_n_scalar(const double*, double*, std::size_t) noexcept;
-void sinh_n_avx2(const double*, double*, std::size_t) noexcept;
-void sinh_n_avx512(const double*, double*, std::size_t) noexcept;
-void cosh_n_scalar(const double*, double*, std::size_t) noexcept;
-void cosh_n_avx2(const double*, double*, std::size_t) noexcept;
-void cosh_n_avx512(const double*, double*, std::size_t) noexcept;
-double exp_accurate(double) noexcept;
-double sinh_accurate(double) noexcept;
-double cosh_accurate(double) noexcept;
-}  // namespace tov::elementary::detail
 
 namespace {
 

@@ -56,4 +56,9 @@ void sub_n_avx512(const double*, const double*, double*, std::size_t) noexcept;
 // every available path side by side).
 const PathTable* table_for(tov::elementary::Path p) noexcept;
 
+// The accurate paths of exp, sinh and cosh, on their own (for the tests).
+double exp_accurate(double) noexcept;
+double sinh_accurate(double) noexcept;
+double cosh_accurate(double) noexcept;
+
 }  // namespace tov::elementary::detail
