@@ -189,6 +189,34 @@ inline typename V::D exp1_kernel(typename V::D x, typename V::M& ok) {
   return V::from_bits(V::add(V::bits(up), V::template sll<52>(z.e)));
 }
 
+// The common end of both stages of sinh and cosh: below SINH_POLY sinh takes the odd
+// series instead (where e^a - e^-a cancels), then the rounding test with the stage's error
+// bound err, the scaling by 2^(e-1) and the sign of x.
+template <class V, bool is_sinh>
+inline typename V::D hyp_finish(typename V::D x, typename V::D a, typename V::D h, typename V::D l,
+                                typename V::D err, typename V::D scale, typename V::M& ok) {
+  using D = typename V::D;
+  using namespace expc;
+  if constexpr (is_sinh) {
+    const D z = a * a;
+    const D t = z * (V::set(S3) + z * (V::set(S5) + z * V::set(S7)));
+    const D u = a * t;
+    D hp, lp;
+    fast_two_sum<V>(a, u, hp, lp);
+    const typename V::M poly = V::lt(a, V::set(SINH_POLY));
+    h = V::blend(poly, h, hp);
+    l = V::blend(poly, l, lp);
+    err = V::blend(poly, err, a * V::set(ZIV_SINH_POLY));
+    scale = V::blend(poly, scale, V::set(1.0));
+  }
+  const D up = h + (l + err);
+  const D dn = h + (l - err);
+  ok = V::and_m(ok, V::eq(up, dn));
+  const D y = up * scale;
+  if constexpr (is_sinh) return V::xor_(y, V::sign(x));
+  return y;
+}
+
 template <class V, bool is_sinh>
 inline typename V::D hyp1_kernel(typename V::D x, typename V::M& ok) {
   using D = typename V::D;
@@ -229,26 +257,8 @@ inline typename V::D hyp1_kernel(typename V::D x, typename V::M& ok) {
   D h, tl;
   fast_two_sum<V>(A.th, bh, h, tl);
   D l = tl + (A.lo + bl);
-  D err = V::set(ZIV1) * (V::set(1.0) + f) + V::set(0x1p-60);
-  D scale = pow2<V>(V::sub(A.e, V::seti(1)));
-  if constexpr (is_sinh) {
-    const D zz = a * a;
-    const D tt = zz * (V::set(S3) + zz * (V::set(S5) + zz * V::set(S7)));
-    const D u = a * tt;
-    D hp, lp;
-    fast_two_sum<V>(a, u, hp, lp);
-    const typename V::M poly = V::lt(a, V::set(SINH_POLY));
-    h = V::blend(poly, h, hp);
-    l = V::blend(poly, l, lp);
-    err = V::blend(poly, err, a * V::set(ZIV_SINH_POLY));
-    scale = V::blend(poly, scale, V::set(1.0));
-  }
-  const D up = h + (l + err);
-  const D dn = h + (l - err);
-  ok = V::and_m(ok, V::eq(up, dn));
-  const D y = up * scale;
-  if constexpr (is_sinh) return V::xor_(y, V::sign(x));
-  return y;
+  const D err = V::set(ZIV1) * (V::set(1.0) + f) + V::set(0x1p-60);
+  return hyp_finish<V, is_sinh>(x, a, h, l, err, pow2<V>(V::sub(A.e, V::seti(1))), ok);
 }
 
 template <class V>
@@ -285,27 +295,8 @@ inline typename V::D hyp_kernel(typename V::D x, typename V::M& ok) {
     two_sum<V>(A.hi, bh, sh, sl);
     fast_two_sum<V>(sh, sl + (A.lo + bl), h, l);
   }
-  D err = V::set(ZIV) * (V::set(1.0) + f);
-  D scale = pow2<V>(V::sub(A.e, V::seti(1)));
-  if constexpr (is_sinh) {
-    // The odd series near 0, where e^a - e^-a cancels.
-    const D z = a * a;
-    const D t = z * (V::set(S3) + z * (V::set(S5) + z * V::set(S7)));
-    const D u = a * t;
-    D hp, lp;
-    fast_two_sum<V>(a, u, hp, lp);
-    const typename V::M poly = V::lt(a, V::set(SINH_POLY));
-    h = V::blend(poly, h, hp);
-    l = V::blend(poly, l, lp);
-    err = V::blend(poly, err, a * V::set(ZIV_SINH_POLY));
-    scale = V::blend(poly, scale, V::set(1.0));
-  }
-  const D up = h + (l + err);
-  const D dn = h + (l - err);
-  ok = V::and_m(ok, V::eq(up, dn));
-  const D y = up * scale;
-  if constexpr (is_sinh) return V::xor_(y, V::sign(x));
-  return y;
+  const D err = V::set(ZIV) * (V::set(1.0) + f);
+  return hyp_finish<V, is_sinh>(x, a, h, l, err, pow2<V>(V::sub(A.e, V::seti(1))), ok);
 }
 
 }  // namespace tov::elementary::detail::simd
