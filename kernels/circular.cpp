@@ -72,15 +72,15 @@ void zusin(Kra::num_val& r, const Kra::num_val& a) {
         r.ip = 0.0;
     } else if (x == 0.0) {
         r.rp = 0.0;
-        r.ip = std::sinh(y);
+        r.ip = tov::elementary::sinh(y);
     } else if (std::fabs(y) > COSH_LIMIT) {
         // cosh y overflows while sin x * cosh y may not: apply the small factor
         // between the two halves of e^|y| / 2.
-        const double e = std::exp(std::fabs(y) * 0.5);
+        const double e = tov::elementary::exp(std::fabs(y) * 0.5);
         if (e > DBL_MAX && std::fabs(y) < 1500.0) {
             // Even e^(|y|/2) overflows; in quarters of the exponent a small factor
             // still comes in before the product leaves the range.
-            const double f = std::exp(std::fabs(y) * 0.25);
+            const double f = tov::elementary::exp(std::fabs(y) * 0.25);
             const double h = f * 0.5;
             r.rp = std::sin(x) * f * f * f * h;
             r.ip = std::cos(x) * f * f * f * std::copysign(h, y);
@@ -90,8 +90,8 @@ void zusin(Kra::num_val& r, const Kra::num_val& a) {
         r.rp = std::sin(x) * e * g;
         r.ip = std::cos(x) * e * std::copysign(g, y);
     } else {
-        r.rp = std::sin(x) * std::cosh(y);
-        r.ip = std::cos(x) * std::sinh(y);
+        r.rp = std::sin(x) * tov::elementary::cosh(y);
+        r.ip = std::cos(x) * tov::elementary::sinh(y);
     }
 }
 
@@ -102,14 +102,14 @@ void zucos(Kra::num_val& r, const Kra::num_val& a) {
         r.rp = std::cos(x);
         r.ip = 0.0;
     } else if (x == 0.0) {
-        r.rp = std::cosh(y);
+        r.rp = tov::elementary::cosh(y);
         r.ip = 0.0;
     } else if (std::fabs(y) > COSH_LIMIT) {
-        const double e = std::exp(std::fabs(y) * 0.5);
+        const double e = tov::elementary::exp(std::fabs(y) * 0.5);
         if (e > DBL_MAX && std::fabs(y) < 1500.0) {
             // Even e^(|y|/2) overflows; in quarters of the exponent a small factor
             // still comes in before the product leaves the range.
-            const double f = std::exp(std::fabs(y) * 0.25);
+            const double f = tov::elementary::exp(std::fabs(y) * 0.25);
             const double h = f * 0.5;
             r.rp = std::cos(x) * f * f * f * h;
             r.ip = -(std::sin(x) * f * f * f * std::copysign(h, y));
@@ -119,8 +119,8 @@ void zucos(Kra::num_val& r, const Kra::num_val& a) {
         r.rp = std::cos(x) * e * g;
         r.ip = -(std::sin(x) * e * std::copysign(g, y));
     } else {
-        r.rp = std::cos(x) * std::cosh(y);
-        r.ip = -(std::sin(x) * std::sinh(y));
+        r.rp = std::cos(x) * tov::elementary::cosh(y);
+        r.ip = -(std::sin(x) * tov::elementary::sinh(y));
     }
 }
 
@@ -138,7 +138,7 @@ void zutan(Kra::num_val& r, const Kra::num_val& a) {
         r.rp = 0.0;
         r.ip = y > 0.0 ? 1.0 : -1.0;
         if (x != 0.0 && std::fabs(x) <= SIGNIFICANCE_LIMIT && std::fabs(y) < 380.0) {
-            const double e = std::exp(-std::fabs(y));
+            const double e = tov::elementary::exp(-std::fabs(y));
             r.rp = std::sin(x * 2.0) * 2.0 * e * e;
         }
     } else if (x == 0.0) {
@@ -147,16 +147,16 @@ void zutan(Kra::num_val& r, const Kra::num_val& a) {
     } else {
         const double x2 = x * 2.0;
         const double y2 = y * 2.0;
-        double d = std::cos(x2) + std::cosh(y2);
+        double d = std::cos(x2) + tov::elementary::cosh(y2);
         if (d < 0.5) {
             // Near a pole cos 2x + cosh 2y cancels; 2(cos^2 x + sinh^2 y) does not.
             const double c = std::cos(x);
-            const double s = std::sinh(y);
+            const double s = tov::elementary::sinh(y);
             d = (c * c + s * s) * 2.0;
         }
         const double q = 1.0 / d;
         r.rp = std::sin(x2) * q;
-        r.ip = std::sinh(y2) * q;
+        r.ip = tov::elementary::sinh(y2) * q;
     }
 }
 
@@ -252,14 +252,14 @@ void zucot(Kra::num_val& r, const Kra::num_val& a) {
     }
     if (std::fabs(y) > LARGE_IM && std::fabs(x) <= SIGNIFICANCE_LIMIT) {
         // cosh 2y and sinh 2y overflow; cot z = -i sign(y) + 2 sin 2x e^(-2|y|).
-        const double e = std::exp(-std::fabs(y));
+        const double e = tov::elementary::exp(-std::fabs(y));
         r.rp = std::sin(2.0 * x) * 2.0 * e * e;
         r.ip = -std::copysign(1.0, y);
         return;
     }
-    double d = std::cosh(2.0 * y) - std::cos(2.0 * x);
+    double d = tov::elementary::cosh(2.0 * y) - std::cos(2.0 * x);
     const double s = std::sin(2.0 * x);
-    const double t = -std::sinh(2.0 * y);
+    const double t = -tov::elementary::sinh(2.0 * y);
     if (std::fabs(d) < 0.25) d = cot_denominator_series(x, y);
     if (d == 0.0) Throw(Msg::Overflow, NoArg);
     const double q = 1.0 / d;
@@ -277,18 +277,18 @@ void zusec(Kra::num_val& r, const Kra::num_val& a) {
     if (std::fabs(x) > SIGNIFICANCE_LIMIT) raise_significance();
     if (y != 0.0 && std::fabs(y) > LARGE_IM) {
         // sinh^2 y overflows; cosh y = |sinh y| there, and cos^2 x is lost against it.
-        const double u = 1.0 / std::sinh(y);
+        const double u = 1.0 / tov::elementary::sinh(y);
         r.rp = std::cos(x) * std::fabs(u);
         r.ip = std::sin(x) * u;
         return;
     }
     if (y != 0.0) {
         const double c = std::cos(x);
-        const double s = std::sinh(y);
+        const double s = tov::elementary::sinh(y);
         const double D = s * s + c * c;
         if (D == 0.0) Throw(Msg::Overflow, NoArg);
         const double q = 1.0 / D;
-        r.rp = q * (std::cosh(y) * c);
+        r.rp = q * (tov::elementary::cosh(y) * c);
         r.ip = q * (std::sin(x) * s);
         return;
     }
@@ -315,13 +315,13 @@ void zucsc(Kra::num_val& r, const Kra::num_val& a) {
             return;
         }
         if (std::fabs(y) > LARGE_IM) {
-            const double u = 1.0 / std::sinh(y);
+            const double u = 1.0 / tov::elementary::sinh(y);
             r.rp = std::sin(x) * std::fabs(u);
             r.ip = -(std::cos(x) * u);
             return;
         }
         const double sx = std::sin(x), cx = std::cos(x);
-        const double ch = std::cosh(y), sh = std::sinh(y);
+        const double ch = tov::elementary::cosh(y), sh = tov::elementary::sinh(y);
         const double D = sx * ch * ch * sx + sh * sh * cx * cx;
         const double q = 1.0 / D;
         r.rp = q * (sx * ch);
@@ -355,7 +355,7 @@ void zusinc(Kra::num_val& r, const Kra::num_val& a) {
         // sin z overflows although sin z / z is finite up to |y| of about 717: the
         // same sine is divided scaled by 2^-64 (exact both ways, so where sin z is
         // finite the quotient is the same double).
-        const double e = std::exp(ay * 0.5);
+        const double e = tov::elementary::exp(ay * 0.5);
         const double g = e * 0.5 * 0x1p-64;
         const Kra::num_val s(x == 0.0 ? 0.0 : std::sin(x) * e * g, std::cos(x) * e * std::copysign(g, y));
         zudiv(r, s, a);

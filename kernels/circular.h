@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "engine/errors.h"
+#include "tov/elementary.h"
 #include "tov/host/values.h"
 
 namespace Tov {

@@ -9,6 +9,7 @@
 #include "kernels/arith.h"
 #include "kernels/explog.h"
 #include "kernels/power.h"
+#include "tov/elementary.h"
 #include "tov/host/utility.h"
 
 namespace Tov {
@@ -339,7 +340,7 @@ inline Square half_square_of(double x) {
     return {sq * 0.5, sq < 1492.0 ? product_error(x, x, sq) * 0.5 : 0.0};
 }
 inline double exp_minus(const Square& s) {
-    const double e = std::exp(-s.sq);
+    const double e = tov::elementary::exp(-s.sq);
     return e - e * s.lo;
 }
 
@@ -347,7 +348,7 @@ inline double exp_minus(const Square& s) {
 // (0 is not above 0).
 inline double erf_from_cf(double x, double t, double g) {
     const double t2 = t * t;
-    const double v = 1.0 - std::exp(-t2) * (1.0 / (g + t)) * RECIP_SQRT_PI;
+    const double v = 1.0 - tov::elementary::exp(-t2) * (1.0 / (g + t)) * RECIP_SQRT_PI;
     return x > 0.0 ? v : -v;
 }
 // erfc(t) for t > 1.5 from the continued fraction, e^(-t^2) from t^2 = sq.

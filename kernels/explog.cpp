@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kernels/parts.h"
+#include "tov/elementary.h"
 
 namespace Tov {
 
@@ -16,12 +17,12 @@ void zuexp(Kra::num_val& res, const Kra::num_val& a) {
     const double x = a.rp, y = a.ip;
     if (x > maxarg) Throw(Msg::Overflow, NoArg);
     if (y == 0.0) {
-        res.rp = std::exp(x);
+        res.rp = tov::elementary::exp(x);
         res.ip = 0.0;
         return;
     }
     if (std::fabs(y) > 1e12) Throw(Msg::Significance, NoArg);
-    const double e = std::exp(x);
+    const double e = tov::elementary::exp(x);
     res.rp = e * std::cos(y);
     res.ip = e * std::sin(y);
 }
@@ -37,14 +38,14 @@ void zulog(Kra::num_val& res, const Kra::num_val& a) {
         // |z| rounded to a subnormal keeps few digits: ln|z| = ln|z 2^600| - 600 ln 2,
         // with 600 ln 2 in two parts.
         zuabs(mag, Kra::num_val(x * 0x1p600, y * 0x1p600));
-        res.rp = (std::log(mag.rp) - 415.88830833596717) - 1.8355172981578424e-14;
+        res.rp = (tov::elementary::log(mag.rp) - 415.88830833596717) - 1.8355172981578424e-14;
     } else if (m > 1.7976931348623157e308 && ax <= 1.7976931348623157e308 &&
                ay <= 1.7976931348623157e308) {
         // |z| beyond the largest double: ln|z| = ln|z / 2| + ln 2.
         zuabs(mag, Kra::num_val(x * 0.5, y * 0.5));
-        res.rp = std::log(mag.rp) + LOG_2;
+        res.rp = tov::elementary::log(mag.rp) + LOG_2;
     } else {
-        res.rp = std::log(m);
+        res.rp = tov::elementary::log(m);
     }
     res.ip = zu_atan2(y, x);
 }
@@ -61,7 +62,7 @@ void zulogb(Kra::num_val& res, const Kra::num_val& a, const Kra::num_val& b) {
         return;
     }
     zulog(res, a);
-    const double f = 1.0 / std::log(c);
+    const double f = 1.0 / tov::elementary::log(c);
     res.rp = res.rp * f;
     res.ip = res.ip * f;
 }

@@ -6,6 +6,7 @@
 
 #include "engine/constants.h"
 #include "engine/errors.h"
+#include "tov/elementary.h"
 #include "tov/host/values.h"
 
 namespace Tov {
@@ -25,7 +26,7 @@ struct TovExp {
     static void op(Kra::num_val& r, const Kra::num_val& a) { zuexp(r, a); }
     static double real(double x) {
         if (x > maxarg) Throw(Msg::Overflow, NoArg);
-        return std::exp(x);
+        return tov::elementary::exp(x);
     }
 };
 struct TovLog {

@@ -24,7 +24,7 @@ void zusinh(Kra::num_val& r, const Kra::num_val& a) {
     const double x = a.rp, y = a.ip;
     if (x != 0.0 && std::fabs(x) > 1000000000000.0) Throw(Msg::Overflow, NoArg);
     if (y == 0.0) {
-        r.rp = std::sinh(x);
+        r.rp = tov::elementary::sinh(x);
         r.ip = 0.0;
     } else if (x == 0.0) {
         r.rp = 0.0;
@@ -32,11 +32,11 @@ void zusinh(Kra::num_val& r, const Kra::num_val& a) {
     } else if (std::fabs(x) > COSH_LIMIT) {
         // cosh x overflows while cosh x * sin y may not: apply the small factor
         // between the two halves of e^|x| / 2.
-        const double e = std::exp(std::fabs(x) * 0.5);
+        const double e = tov::elementary::exp(std::fabs(x) * 0.5);
         if (e > LARGEST_FINITE && std::fabs(x) < 1500.0) {
             // Even e^(|x|/2) overflows; in quarters of the exponent a small factor
             // still comes in before the product leaves the range.
-            const double f = std::exp(std::fabs(x) * 0.25);
+            const double f = tov::elementary::exp(std::fabs(x) * 0.25);
             const double h = f * 0.5;
             r.rp = std::cos(y) * f * f * f * std::copysign(h, x);
             r.ip = std::sin(y) * f * f * f * h;
@@ -46,8 +46,8 @@ void zusinh(Kra::num_val& r, const Kra::num_val& a) {
         r.rp = std::cos(y) * e * std::copysign(g, x);
         r.ip = std::sin(y) * e * g;
     } else {
-        r.rp = std::sinh(x) * std::cos(y);
-        r.ip = std::cosh(x) * std::sin(y);
+        r.rp = tov::elementary::sinh(x) * std::cos(y);
+        r.ip = tov::elementary::cosh(x) * std::sin(y);
     }
 }
 
@@ -55,14 +55,14 @@ void zucosh(Kra::num_val& r, const Kra::num_val& a) {
     const double x = a.rp, y = a.ip;
     if (std::fabs(x) > 710.47) Throw(Msg::Overflow, NoArg);
     if (y == 0.0) {
-        r.rp = std::cosh(x);
+        r.rp = tov::elementary::cosh(x);
         r.ip = 0.0;
     } else if (x == 0.0) {
         r.rp = std::cos(y);
         r.ip = 0.0;
     } else {
-        r.rp = std::cosh(x) * std::cos(y);
-        r.ip = std::sinh(x) * std::sin(y);
+        r.rp = tov::elementary::cosh(x) * std::cos(y);
+        r.ip = tov::elementary::sinh(x) * std::sin(y);
     }
     if (std::isinf(r.rp) || std::isinf(r.ip)) Throw(Msg::Overflow, NoArg);
 }
@@ -84,23 +84,23 @@ void zutanh(Kra::num_val& r, const Kra::num_val& a) {
     } else if (std::fabs(y) > 0x1.fffffffffffffp1022 && std::fabs(y) <= LARGEST_FINITE) {
         // 2y overflows: the double angle from sin y and cos y, with the denominator
         // cosh 2x + cos 2y as 2(sinh^2 x + cos^2 y).
-        const double s = std::sinh(x);
+        const double s = tov::elementary::sinh(x);
         const double c = std::cos(y);
         const double q = 1.0 / ((s * s + c * c) * 2.0);
-        r.rp = std::sinh(x * 2.0) * q;
+        r.rp = tov::elementary::sinh(x * 2.0) * q;
         r.ip = std::sin(y) * c * 2.0 * q;
     } else {
         const double x2 = x * 2.0;
         const double y2 = y * 2.0;
-        double d = std::cosh(x2) + std::cos(y2);
+        double d = tov::elementary::cosh(x2) + std::cos(y2);
         if (d < 0.5) {
             // Near a pole cosh 2x + cos 2y cancels; 2(sinh^2 x + cos^2 y) does not.
-            const double s = std::sinh(x);
+            const double s = tov::elementary::sinh(x);
             const double c = std::cos(y);
             d = (s * s + c * c) * 2.0;
         }
         const double q = 1.0 / d;
-        r.rp = std::sinh(x2) * q;
+        r.rp = tov::elementary::sinh(x2) * q;
         r.ip = std::sin(y2) * q;
     }
 }
@@ -125,12 +125,12 @@ void zucoth(Kra::num_val& r, const Kra::num_val& a) {
     }
     if (std::fabs(x) > LARGE_RE && std::fabs(y) <= LARGEST_FINITE) {
         // cosh x sinh x overflows; coth z = sign(x) - i 2 sin 2y e^(-2|x|).
-        const double e = std::exp(-std::fabs(x));
+        const double e = tov::elementary::exp(-std::fabs(x));
         r.rp = std::copysign(1.0, x);
         r.ip = -(std::sin(y) * std::cos(y) * 4.0 * e * e);
         return;
     }
-    const double ch = std::cosh(x), sh = std::sinh(x);
+    const double ch = tov::elementary::cosh(x), sh = tov::elementary::sinh(x);
     const double cy = std::cos(y), sy = std::sin(y);
     const double N = ch * sh;
     const double M = -(cy * sy);
@@ -144,7 +144,7 @@ void zusech(Kra::num_val& r, const Kra::num_val& a) {
     const double x = a.rp, y = a.ip;
     if (x > 706.0 || x < -706.0) return zero(r);
     if (y == 0.0) {
-        r.rp = 1.0 / std::cosh(x);
+        r.rp = 1.0 / tov::elementary::cosh(x);
         r.ip = 0.0;
         return;
     }
@@ -157,12 +157,12 @@ void zusech(Kra::num_val& r, const Kra::num_val& a) {
     }
     if (std::fabs(x) > LARGE_RE) {
         // sinh^2 x overflows; cosh x = |sinh x| there.
-        const double u = 1.0 / std::sinh(x);
+        const double u = 1.0 / tov::elementary::sinh(x);
         r.rp = std::cos(y) * std::fabs(u);
         r.ip = -(std::sin(y) * u);
         return;
     }
-    const double ch = std::cosh(x), sh = std::sinh(x);
+    const double ch = tov::elementary::cosh(x), sh = tov::elementary::sinh(x);
     const double cy = std::cos(y), sy = std::sin(y);
     const double N = cy * ch;
     const double M = -(sy * sh);
@@ -177,7 +177,7 @@ void zucsch(Kra::num_val& r, const Kra::num_val& a) {
     if (x > 706.0 || x < -706.0) return zero(r);
     if (y == 0.0) {
         if (x == 0.0) Throw(Msg::Singularity, NoArg);
-        r.rp = 1.0 / std::sinh(x);
+        r.rp = 1.0 / tov::elementary::sinh(x);
         r.ip = 0.0;
         return;
     }
@@ -193,12 +193,12 @@ void zucsch(Kra::num_val& r, const Kra::num_val& a) {
         return;
     }
     if (std::fabs(x) > LARGE_RE) {
-        const double u = 1.0 / std::sinh(x);
+        const double u = 1.0 / tov::elementary::sinh(x);
         r.rp = std::cos(y) * u;
         r.ip = -(std::sin(y) * std::fabs(u));
         return;
     }
-    const double ch = std::cosh(x), sh = std::sinh(x);
+    const double ch = tov::elementary::cosh(x), sh = tov::elementary::sinh(x);
     const double cy = std::cos(y), sy = std::sin(y);
     const double N = cy * sh;
     const double M = -(sy * ch);

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/errors.h"
+#include "tov/elementary.h"
 #include "tov/host/values.h"
 
 namespace Tov {
@@ -21,14 +22,14 @@ void zucsch(Kra::num_val& r, const Kra::num_val& a);
 struct TovSinh {
     static void op(Kra::num_val& r, const Kra::num_val& a) { zusinh(r, a); }
     // No limit on a real vector: beyond about 710.48 the result is +-inf.
-    static double real(double x) { return std::sinh(x); }
+    static double real(double x) { return tov::elementary::sinh(x); }
 };
 struct TovCosh {
     static void op(Kra::num_val& r, const Kra::num_val& a) { zucosh(r, a); }
     // Only an infinite value fails, so a real element up to the true overflow point
     // (710.4758600739439) is returned where the scalar kernel stops at 710.47.
     static double real(double x) {
-        const double c = std::cosh(x);
+        const double c = tov::elementary::cosh(x);
         if (std::isinf(c)) Throw(Msg::Overflow, NoArg);
         return c;
     }
@@ -51,7 +52,7 @@ struct TovCsch {
     // No 706 cut-off on a real vector: far out the value is tiny or a signed zero.
     static double real(double x) {
         if (x == 0.0) Throw(Msg::Singularity, NoArg);
-        return 1.0 / std::sinh(x);
+        return 1.0 / tov::elementary::sinh(x);
     }
 };
 

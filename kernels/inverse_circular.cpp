@@ -6,6 +6,7 @@
 #include "engine/errors.h"
 #include "kernels/arith.h"
 #include "kernels/explog.h"
+#include "tov/elementary.h"
 
 namespace Tov {
 
@@ -23,7 +24,7 @@ inline double sgn(double v) { return v > 0.0 ? 1.0 : -1.0; }
 double unit_real_part(double v) {
     // 0.25 ln((4 + v^2) / v^2): by log1p while v^2 is a normal number, and as
     // ln 2 / 2 - ln v / 2 below, where 4 + v^2 is 4 to far below one rounding.
-    if (v < 1e-150) return 0.5 * LOG_2 - 0.5 * std::log(v);
+    if (v < 1e-150) return 0.5 * LOG_2 - 0.5 * tov::elementary::log(v);
     return 0.25 * std::log1p(4.0 / (v * v));
 }
 
@@ -38,7 +39,7 @@ AsinParts asin_parts(double X, double Y) {
         // Far from the branch points the angle and ln(2|z|) are right to O(|z|^-2).
         p.ra = std::atan2(X, Y);
         p.rc = std::atan2(Y, X);
-        p.im = std::log(std::hypot(X * 0.5, Y * 0.5)) + LOG_2 * 2.0;
+        p.im = tov::elementary::log(std::hypot(X * 0.5, Y * 0.5)) + LOG_2 * 2.0;
         return p;
     }
     const double xp1 = X + 1.0, xm1 = X - 1.0;
@@ -77,7 +78,7 @@ AsinParts asin_parts(double X, double Y) {
         }
         p.im = std::log1p(Am1 + std::sqrt(Am1 * (A + 1.0)));
     } else {
-        p.im = std::log(A + std::sqrt(A * A - 1.0));
+        p.im = tov::elementary::log(A + std::sqrt(A * A - 1.0));
     }
     return p;
 }
@@ -113,26 +114,26 @@ void zuasin(Kra::num_val& r, const Kra::num_val& a) {
             r.rp = std::asin(x);
         } else if (1.0 < x && x < 1e+153) {
             r.rp = HALF_PI;
-            r.ip = -std::log(std::sqrt(x * x - 1.0) + x);
+            r.ip = -tov::elementary::log(std::sqrt(x * x - 1.0) + x);
         } else if (x >= 1e+153) {
             r.rp = HALF_PI;
-            r.ip = -LOG_2 - std::log(x);
+            r.ip = -LOG_2 - tov::elementary::log(x);
         } else if (-1e+153 < x && x < -1.0) {
             r.rp = -HALF_PI;
-            r.ip = std::log(std::sqrt(x * x - 1.0) - x);
+            r.ip = tov::elementary::log(std::sqrt(x * x - 1.0) - x);
         } else if (x <= -1e+153) {
             r.rp = -HALF_PI;
-            r.ip = std::log(-x) + LOG_2;
+            r.ip = tov::elementary::log(-x) + LOG_2;
         }
         return;
     }
 
     if (x == 0.0) {
         // Imaginary axis.
-        if (0.0 < y && y < 1e+153) r.ip = std::log(std::sqrt(y * y + 1.0) + y);
-        else if (y >= 1e+153) r.ip = std::log(y) + LOG_2;
-        else if (-1e+153 < y && y < 0.0) r.ip = -std::log(std::sqrt(y * y + 1.0) - y);
-        else r.ip = -std::log(-y) - LOG_2;
+        if (0.0 < y && y < 1e+153) r.ip = tov::elementary::log(std::sqrt(y * y + 1.0) + y);
+        else if (y >= 1e+153) r.ip = tov::elementary::log(y) + LOG_2;
+        else if (-1e+153 < y && y < 0.0) r.ip = -tov::elementary::log(std::sqrt(y * y + 1.0) - y);
+        else r.ip = -tov::elementary::log(-y) - LOG_2;
         return;
     }
 
@@ -144,7 +145,7 @@ void zuasin(Kra::num_val& r, const Kra::num_val& a) {
         B = r1 * 0.5 - r2 * 0.5;
         S = r1 + r2;
         const double T = S < 2.0 ? 2.0 : S;
-        r.ip = -((std::log(std::sqrt((T - 2.0) * (T + 2.0)) + T) - LOG_2) * csgn(-y, x));
+        r.ip = -((tov::elementary::log(std::sqrt((T - 2.0) * (T + 2.0)) + T) - LOG_2) * csgn(-y, x));
     } else {
         // The parts are scaled by the larger magnitude so that no square overflows.
         if (ax > ay) {
@@ -160,7 +161,7 @@ void zuasin(Kra::num_val& r, const Kra::num_val& a) {
         }
         B = r1 * 0.5 - r2 * 0.5;
         S = r1 + r2;
-        r.ip = -(std::log(S) * csgn(-y, x));
+        r.ip = -(tov::elementary::log(S) * csgn(-y, x));
     }
     if (B == 0.0) B = (x * 2.0) / S;
     if (B > 1.0) B = 1.0;
@@ -203,7 +204,7 @@ void zuatan(Kra::num_val& r, const Kra::num_val& a) {
             // Far out the ratio is 1 + 2/(|y| - 1), summed by log1p.
             r.ip = sgn(y) * (0.5 * std::log1p(2.0 / (ay - 1.0)));
         } else {
-            r.ip = 0.5 * std::log(std::fabs((y + 1.0) / (1.0 - y)));
+            r.ip = 0.5 * tov::elementary::log(std::fabs((y + 1.0) / (1.0 - y)));
         }
         return;
     }
@@ -226,7 +227,7 @@ void zuatan(Kra::num_val& r, const Kra::num_val& a) {
         r.ip = sgn(y) * unit_real_part(std::fabs(x));
     } else {
         const double w = std::sqrt(d * d + q * 4.0) / ((y + 1.0) * (y + 1.0) + q);
-        r.ip = -0.5 * std::log(w);
+        r.ip = -0.5 * tov::elementary::log(w);
     }
 }
 

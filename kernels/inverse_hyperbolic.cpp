@@ -8,6 +8,7 @@
 #include "kernels/arith.h"
 #include "kernels/explog.h"
 #include "kernels/inverse_circular.h"
+#include "tov/elementary.h"
 
 namespace Tov {
 
@@ -44,27 +45,27 @@ void zuasinh(Kra::num_val& r, const Kra::num_val& a) {
     if (x == 0.0 && y == 0.0) return;
 
     if (y == 0.0) {
-        if (ax > 1e+153) r.rp = x >= 0.0 ? std::log(x) + LOG_2 : -(std::log(-x) + LOG_2);
-        else if (x >= 0.0) r.rp = std::log(std::sqrt(x * x + 1.0) + x);
-        else r.rp = -std::log(std::sqrt(x * x + 1.0) - x);
+        if (ax > 1e+153) r.rp = x >= 0.0 ? tov::elementary::log(x) + LOG_2 : -(tov::elementary::log(-x) + LOG_2);
+        else if (x >= 0.0) r.rp = tov::elementary::log(std::sqrt(x * x + 1.0) + x);
+        else r.rp = -tov::elementary::log(std::sqrt(x * x + 1.0) - x);
         return;
     }
 
     if (x == 0.0) {
         // Imaginary axis: the cuts beyond +-i, where the real part follows the sign of y.
         if (-1e+153 < y && y < -1.0) {
-            r.rp = -std::log(std::sqrt(y * y - 1.0) - y);
+            r.rp = -tov::elementary::log(std::sqrt(y * y - 1.0) - y);
             r.ip = -HALF_PI;
         } else if (y <= -1e+153) {
-            r.rp = -std::log(-y) - LOG_2;
+            r.rp = -tov::elementary::log(-y) - LOG_2;
             r.ip = -HALF_PI;
         } else if (-1.0 <= y && y <= 1.0) {
             r.ip = std::asin(y);
         } else if (1.0 < y && y < 1e+153) {
-            r.rp = std::log(std::sqrt(y * y - 1.0) + y);
+            r.rp = tov::elementary::log(std::sqrt(y * y - 1.0) + y);
             r.ip = HALF_PI;
         } else {
-            r.rp = std::log(y) + LOG_2;
+            r.rp = tov::elementary::log(y) + LOG_2;
             r.ip = HALF_PI;
         }
         return;
@@ -80,7 +81,7 @@ void zuasinh(Kra::num_val& r, const Kra::num_val& a) {
         h2 = r2 * 0.5;
         double A = h1 + h2;
         if (A < 1.0) A = 1.0;
-        r.rp = std::log(std::sqrt(A * A - 1.0) + A) * csgn(x, y);
+        r.rp = tov::elementary::log(std::sqrt(A * A - 1.0) + A) * csgn(x, y);
     } else {
         if (ax > ay) {
             const double u = 1.0 / x;
@@ -95,7 +96,7 @@ void zuasinh(Kra::num_val& r, const Kra::num_val& a) {
         }
         h1 = r1 * 0.5;
         h2 = r2 * 0.5;
-        r.rp = (std::log(h1 + h2) + LOG_2) * csgn(x, y);
+        r.rp = (tov::elementary::log(h1 + h2) + LOG_2) * csgn(x, y);
     }
     double B = h1 - h2;
     if (B == 0.0) B = (y * 2.0) / (r2 + r1);
@@ -126,13 +127,13 @@ void zuacosh(Kra::num_val& r, const Kra::num_val& a) {
     if (y == 0.0) {
         // Real axis: complex below 1, with +pi on the cut x < -1.
         if (x < -1.0) {
-            r.rp = x > -1e+153 ? std::log(std::sqrt(x * x - 1.0) - x) : std::log(-x) + LOG_2;
+            r.rp = x > -1e+153 ? tov::elementary::log(std::sqrt(x * x - 1.0) - x) : tov::elementary::log(-x) + LOG_2;
             r.ip = PI;
         } else if (-1.0 <= x && x < 1.0) {
             r.rp = 0.0;
             r.ip = csgn(1.0 - x, 0.0) * std::acos(x);
         } else {
-            r.rp = x < 1e+153 ? std::log(std::sqrt(x * x - 1.0) + x) : std::log(x) + LOG_2;
+            r.rp = x < 1e+153 ? tov::elementary::log(std::sqrt(x * x - 1.0) + x) : tov::elementary::log(x) + LOG_2;
             r.ip = 0.0;
         }
         return;
@@ -140,16 +141,16 @@ void zuacosh(Kra::num_val& r, const Kra::num_val& a) {
 
     if (x == 0.0) {
         if (y > 1e+153) {
-            r.rp = std::log(y) + LOG_2;
+            r.rp = tov::elementary::log(y) + LOG_2;
             r.ip = HALF_PI;
         } else if (y < -1e+153) {
-            r.rp = std::log(-y) + LOG_2;
+            r.rp = tov::elementary::log(-y) + LOG_2;
             r.ip = -HALF_PI;
         } else {
             const double s = std::sqrt(y * y + 1.0);
             const double t = std::sqrt(s * s - 1.0);
             const double g = csgn(y, 1.0);
-            r.rp = -(std::log(t + s) * csgn(-y, 0.0) * g);
+            r.rp = -(tov::elementary::log(t + s) * csgn(-y, 0.0) * g);
             r.ip = g * HALF_PI;
         }
         return;
@@ -164,7 +165,7 @@ void zuacosh(Kra::num_val& r, const Kra::num_val& a) {
         h2 = r2 * 0.5;
         double A = h1 + h2;
         if (A < 1.0) A = 1.0;
-        r.rp = -(std::log(std::sqrt(A * A - 1.0) + A) * csgn(y, 1.0 - x) * csgn(-y, x));
+        r.rp = -(tov::elementary::log(std::sqrt(A * A - 1.0) + A) * csgn(y, 1.0 - x) * csgn(-y, x));
     } else {
         if (ax > ay) {
             const double u = 1.0 / x;
@@ -179,7 +180,7 @@ void zuacosh(Kra::num_val& r, const Kra::num_val& a) {
         }
         h1 = r1 * 0.5;
         h2 = r2 * 0.5;
-        r.rp = -((std::log(h1 + h2) + LOG_2) * csgn(y, 1.0 - x) * csgn(-y, x));
+        r.rp = -((tov::elementary::log(h1 + h2) + LOG_2) * csgn(y, 1.0 - x) * csgn(-y, x));
     }
     double B = h1 - h2;
     if (B == 0.0) B = (x * 2.0) / (r2 + r1);
@@ -205,7 +206,7 @@ void zuatanh(Kra::num_val& r, const Kra::num_val& a) {
                 r.rp = sgn(x) * (0.5 * std::log1p(2.0 / (ax - 1.0)));
                 r.ip = csgn(x, 0.0) * -HALF_PI;
             } else {
-                r.rp = 0.5 * (std::log(std::fabs(x + 1.0)) - std::log(std::fabs(x - 1.0)));
+                r.rp = 0.5 * (tov::elementary::log(std::fabs(x + 1.0)) - tov::elementary::log(std::fabs(x - 1.0)));
                 r.ip = (x > 1.0 || x < -1.0) ? csgn(x, 0.0) * -HALF_PI : 0.0;
             }
         } else {
@@ -231,7 +232,7 @@ void zuatanh(Kra::num_val& r, const Kra::num_val& a) {
         } else if (ax == 1.0 && finite(y)) {
             r.rp = sgn(x) * unit_real_part(ay);
         } else {
-            const double L = std::log((x + 1.0) * (x + 1.0) + y * y) - std::log((x - 1.0) * (x - 1.0) + y * y);
+            const double L = tov::elementary::log((x + 1.0) * (x + 1.0) + y * y) - tov::elementary::log((x - 1.0) * (x - 1.0) + y * y);
             r.rp = 0.25 * L;
         }
     } else if (finite(x) && finite(y)) {
@@ -245,11 +246,11 @@ void zuatanh(Kra::num_val& r, const Kra::num_val& a) {
         if (ax > ay) {
             const double u = 1.0 / x;
             const double p = u * (x + 1.0), m = (x - 1.0) * u, q = u * y;
-            L = std::log(p * p + q * q) - std::log(m * m + q * q);
+            L = tov::elementary::log(p * p + q * q) - tov::elementary::log(m * m + q * q);
         } else {
             const double u = 1.0 / y;
             const double p = u * (x + 1.0), m = (x - 1.0) * u;
-            L = std::log(p * p + 1.0) - std::log(m * m + 1.0);
+            L = tov::elementary::log(p * p + 1.0) - tov::elementary::log(m * m + 1.0);
         }
         r.rp = 0.25 * L;
     }
