@@ -11,6 +11,16 @@ void zuadd(Kra::num_val& res, const Kra::num_val& a, const Kra::num_val& b);
 void zumult(Kra::num_val& r, const Kra::num_val& a, const Kra::num_val& b);
 void zudiv(Kra::num_val& res, const Kra::num_val& a, const Kra::num_val& b);
 
+// The rounding error of the product a * b = p (Dekker's exact product; the splitting
+// constant 2^27 + 1 keeps it finite for |a|, |b| below 1e300).
+inline double product_error(double a, double b, double p) {
+    constexpr double SPLIT = 134217729.0;
+    const double ca = SPLIT * a, cb = SPLIT * b;
+    const double ah = ca - (ca - a), al = a - ah;
+    const double bh = cb - (cb - b), bl = b - bh;
+    return ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+}
+
 struct TovAdd {
     static void op(Kra::num_val& r, const Kra::num_val& a, const Kra::num_val& b) {
         r.rp = a.rp + b.rp;

@@ -244,16 +244,6 @@ constexpr int ERF_DEGREE = 12;
 constexpr double ROOT_HALF_LO = -4.833646656726457e-17;  // 1/sqrt 2 - ROOT_HALF
 constexpr double TAYLOR_SPLIT = 0.5;  // erf's own polynomial below it, erfc's from it to CF_FROM
 
-// The rounding error of the product a * b = p (Dekker's exact product; the splitting
-// constant 2^27 + 1 keeps it finite for |a|, |b| below 1e300).
-inline double product_error(double a, double b, double p) {
-    constexpr double SPLIT = 134217729.0;
-    const double ca = SPLIT * a, cb = SPLIT * b;
-    const double ah = ca - (ca - a), al = a - ah;
-    const double bh = cb - (cb - b), bl = b - bh;
-    return ((ah * bh - p) + ah * bl + al * bh) + al * bl;
-}
-
 // erf(t) for 0 <= t <= 1/2: t times the polynomial in t^2, the leading product exact.
 inline double erf_taylor(double t) {
     const double p = t * t;

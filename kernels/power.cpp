@@ -21,6 +21,8 @@ constexpr double INT32_LIMIT = 2147483647.0;
 constexpr double WHOLE_TEST = 1.0000000000000002;
 // 2^-52, added before the floor of the exponent modulo 4.
 constexpr double EPSILON = 2.220446049250313e-16;
+// pi - PI: the second part of pi, 0x1.1a62633145c07p-53.
+constexpr double PI_LO = 1.2246467991473532e-16;
 
 // The general path: exp(b * log(a)). The result is checked against MAX_REAL before it
 // is stored, so on an error res is left as it was.
@@ -31,6 +33,32 @@ void general_power(Kra::num_val& res, const Kra::num_val& a, const Kra::num_val&
     zuexp(e, m);
     if (e.rp > MAX_REAL || e.ip > MAX_REAL) Throw(Msg::Overflow, NoArg);
     res = e;
+}
+
+// A negative real base x to a real exponent c that is neither whole nor half-whole:
+// |x|^c (cos pi c + i sin pi c). The modulus is one correctly rounded-to-an-ulp power
+// instead of the exponential of the rounded product c ln|x|, and the angle is pi times
+// c reduced modulo 2 (exactly), carried as a double-double, so that neither rounding is
+// magnified. The errors are those of exp(c log x): "overflow" when c ln|x| is beyond the
+// exponent range or the value beyond MAX_REAL, "significance lost" when pi c is beyond
+// 1e12. (At a half-whole exponent one part is exactly 0, which the product form does
+// not give either; those keep the product form's bits.)
+void negative_base_power(Kra::num_val& res, const Kra::num_val& a, const Kra::num_val& b) {
+    Kra::num_val l, m;
+    zulog(l, a);
+    zumult(m, l, b);
+    if (m.rp > maxarg) Throw(Msg::Overflow, NoArg);
+    if (std::fabs(m.ip) > 1e12) Throw(Msg::Significance, NoArg);
+    const double c = b.rp;
+    const double r = std::pow(-a.rp, c);
+    const double f = c - 2.0 * std::nearbyint(c * 0.5);  // exact: |c| < 2^52 here
+    const double h = PI * f;
+    const double lo = product_error(PI, f, h) + PI_LO * f;
+    const double sh = std::sin(h), ch = std::cos(h);
+    const double re = r * (ch - sh * lo), im = r * (sh + ch * lo);
+    if (re > MAX_REAL || im > MAX_REAL) Throw(Msg::Overflow, NoArg);
+    res.rp = re;
+    res.ip = im;
 }
 
 }  // namespace
@@ -128,6 +156,10 @@ void zupwr(Kra::num_val& res, const Kra::num_val& a, const Kra::num_val& b) {
     // Passes for whole 0 <= c < 3 * 2^50 only; a negative whole c lands just below itself.
     const double n = std::floor(c * WHOLE_TEST);
     if (n != c) {
+        if (y == 0.0 && x < 0.0 && x >= -DBL_MAX && std::fabs(c) < 0x1p52 && std::floor(c * 2.0) != c * 2.0) {
+            negative_base_power(res, A, B);
+            return;
+        }
         general_power(res, A, B);
         return;
     }
@@ -231,6 +263,11 @@ void zunthroot(Kra::num_val& result, const Kra::num_val& base, const Kra::num_va
     if ((k & 1) != 0 && b.ip == 0.0 && b.rp < 0.0) {
         result.rp = -std::pow(-b.rp, 1.0 / n);
         result.ip = 0.0;
+        return;
+    }
+    if (b.ip == 0.0 && b.rp < 0.0) {
+        // An even root of a negative number keeps the product form exp(log(b) / n).
+        general_power(result, b, Kra::num_val(1.0 / n, 0.0));
         return;
     }
     zupwr(result, b, Kra::num_val(1.0 / n, 0.0));

@@ -197,8 +197,8 @@ TEST(CoreExports, ForwardToTheKernels) {
     EXPECT_SAME(r.rp, 0.0);
     EXPECT_SAME(r.ip, 3.141592653589793);
     Tov::CoreExports::zupwr(r, num_val(-8, 0), num_val(1.0 / 3.0, 0));
-    EXPECT_SAME(r.rp, 1.0);
-    EXPECT_SAME(r.ip, 1.732050807568877);
+    EXPECT_SAME(r.rp, 1.0000000000000002);
+    EXPECT_SAME(r.ip, 1.7320508075688772);
     // The kernels' errors pass through unchanged.
     EXPECT_RAISES(Tov::CoreExports::zupwr(r, num_val(0), num_val(-40)), "singularity", kNoArg);
     EXPECT_RAISES(Tov::CoreExports::zulog(r, num_val(0)), "domain error", 1);

@@ -600,7 +600,7 @@ TEST(Operators, RealArithmeticStaysRealAndScalarsAgreeWithMatrices) {
         {"inf * 0", R"({"num": [NaN, 0]})"},
         {"(-2) * (-3)", R"({"num": [6, 0]})"},
         {"0.1 * 3", R"({"num": [0.30000000000000004, 0]})"},
-        {"(-8) ^ (1/3)", R"({"num": [1, 1.732050807568877]})"},  // the principal value
+        {"(-8) ^ (1/3)", R"({"num": [1.0000000000000002, 1.7320508075688772]})"},  // the principal value
         {"2 ^ 0.5", R"({"num": [1.4142135623730951, 0]})"},
     };
     for (const auto& c : cases) EXPECT_EQ(json(c.line), c.json) << c.line;

@@ -121,10 +121,45 @@ TEST(Zupwr, ComplexBaseOrNegativeBaseWithRealExponent) {
             // Whole negative exponents never take the integer route on this path.
             {"(1+i)^-1 by the general path", {1, 1}, {-1}, 0.5, -0.4999999999999999},
             {"(1+i)^-2 by the general path", {1, 1}, {-2}, 3.0616169978683824e-17, -0.49999999999999994},
-            {"(-8)^(1/3): principal value, not -2", {-8}, {1.0 / 3.0}, 1.0, 1.732050807568877},
+            {"(-8)^(1/3): principal value, not -2", {-8}, {1.0 / 3.0}, 1.0000000000000002, 1.7320508075688772},
             {"(-2)^0.5", {-2}, {0.5}, 8.659560562354932e-17, 1.414213562373095},
         },
         zupwr_complex);
+}
+
+// A negative base with a real exponent that is neither whole nor half-whole: |x|^c from
+// one power and the angle pi c in two parts, so each part is within an ulp of the exact
+// value (mpmath, 300 bits) even where c ln|x| is far from 0 or the angle is large.
+TEST(Zupwr, NegativeBaseWithAFractionalExponentIsWithinAnUlpPerPart) {
+    static const struct {
+        double x, c, re, im;
+    } cases[] = {
+        {-0.021579170625152543, -0.7854263709135815, -15.896175102105595, -12.700315936932471},
+        {-8.0, 0.3333333333333333, 1.0, 1.7320508075688772},
+        {-3.5, 2.25, 11.847810574139475, 11.847810574139475},
+        {-10000000000.0, 0.3, 587.785252292473, 809.0169943749472},
+        {-0.001, -1.75, 125743.34296829354, 125743.34296829354},
+        {-12.746837347870551, 0.123, 1.2667768168619997, 0.5154152125480647},
+        {-2.0, 1e-05, 1.0000069310023447, 3.141614429009391e-05},
+        {-7.0, 100.1, 3.7369744708167463e+84, 1.2142166098878293e+84},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + " ^ " + std::to_string(c.c));
+        num_val r;
+        Tov::zupwr(r, num_val(c.x, 0.0), num_val(c.c, 0.0));
+        for (const auto& [got, want] : {std::pair{r.rp, c.re}, std::pair{r.ip, c.im}}) {
+            const double unit = std::nextafter(std::fabs(want), kInf) - std::fabs(want);
+            EXPECT_LE(std::fabs(got - want), unit) << got << " vs " << want;
+        }
+    }
+    // The errors stay those of exp(c log x).
+    EXPECT_RAISES(pwr({-10}, {400.5 + 0.25}), "overflow", kNoArg);
+    EXPECT_RAISES(pwr({-1.0000000001}, {4e11 + 0.25}), "significance lost", kNoArg);
+    EXPECT_RAISES(pwr({-1e154}, {1.999}), "overflow", kNoArg);  // the value beyond MAX_REAL
+    // A half-whole exponent keeps the product form (its zero part is not exact either).
+    num_val h;
+    Tov::zupwr(h, num_val(-2.0, 0.0), num_val(0.5, 0.0));
+    EXPECT_SAME(h.rp, 8.659560562354932e-17);
 }
 
 TEST(Zupwr, ComplexExponentTakesTheGeneralPath) {

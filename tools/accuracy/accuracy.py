@@ -27,7 +27,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import mpmath as M  # noqa: E402
 
-from functions import BY_NAME, DBL_MAX, FUNCTIONS, KNOWN_OPEN  # noqa: E402
+from functions import BY_NAME, DBL_MAX, FUNCTIONS, KIND_LIMITS  # noqa: E402
+import rounding  # noqa: E402
 
 BASE_DIGITS = 80
 AGREE = M.mpf(10) ** -34      # two precisions agree when every part differs by less than this times |w|
@@ -408,6 +409,14 @@ def main():
     print(f"{len(plan)} samples of {len(fns)} built-ins in {elapsed:.0f} s: {len(wrong)} plainly wrong, "
           f"{len(findings) - len(wrong)} other findings")
 
+    # Correct rounding of the real exp, log, sinh and cosh (scalar and column forms).
+    rounding_rows = []
+    if not names or any(s in rounding.EXACT for s in names):
+        rounding_rows = rounding.check(run_tov, opts.tov, max(n * 5, 100), opts.seed)
+        for name, count, miss_s, miss_c, first in rounding_rows:
+            print(f"  {name:>5}: {count} real inputs, {miss_s} scalar and {miss_c} column results not "
+                  f"correctly rounded" + (f" (first: {first[0]!r})" if first else ""))
+
     if opts.write:
         command = "/usr/bin/python3 tools/accuracy/accuracy.py --write " + opts.write
         if opts.samples is not None:
@@ -418,11 +427,15 @@ def main():
             command += f" --only {opts.only}"
         import report
         with open(opts.write, "w", encoding="utf-8") as f:
-            f.write(report.render(command, n, opts.seed, summaries, findings, len(plan), elapsed))
+            f.write(report.render(command, n, opts.seed, summaries, findings, len(plan), elapsed, rounding_rows))
     if opts.ci:
-        fresh = [f for f in wrong if (f[0].name, f[1]) not in KNOWN_OPEN]
+        fresh = [f for f in wrong if (f[0].name, f[1]) not in KIND_LIMITS]
         if fresh:
-            print(f"{len(fresh)} plainly wrong results outside the known open zones")
+            print(f"{len(fresh)} plainly wrong results outside the documented limits")
+        missed = sum(r[2] + r[3] for r in rounding_rows)
+        if missed:
+            print(f"{missed} results of exp, log, sinh, cosh not correctly rounded")
+        if fresh or missed:
             sys.exit(1)
 
 

@@ -581,7 +581,9 @@ ZONES = {
 # outside them. (built-in, region) -> cause.
 KIND_KEPT = ("the exact part is tiny but not 0; giving it would make a complex vector whose elements all "
              "come back real stay complex, a change of the result's kind that existing callers would see")
-KNOWN_OPEN = {
+# Zones where a component stays 0 although the exact one is not: documented limits, each
+# with its reason. The CI sample fails on any plainly wrong result outside them.
+KIND_LIMITS = {
     ("atan", "large |z|"): "beyond |z| = 1e76 the imaginary part is 0 (exact: Im z/|z|^2); " + KIND_KEPT,
     ("atan", "|z| near 1e7, 1e76, 1e153"): "beyond |z| = 1e76 the imaginary part is 0 (exact: Im z/|z|^2); "
                                           + KIND_KEPT,

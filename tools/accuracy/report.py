@@ -2,7 +2,7 @@
 
 import datetime
 
-from functions import KNOWN_OPEN
+from functions import KIND_LIMITS
 
 from accuracy import fmt_exact, fmt_got, fmt_ulps, pretty_args
 
@@ -31,11 +31,7 @@ ILL_BY_NATURE = """\
 
 # Why a built-in exceeds 4 ulps on well-conditioned inputs of its main domain (filled in
 # from the findings of the runs; a built-in missing here while over 4 is reported as such).
-CAUSES = {
-    "zupwr": "the power is exp(b * ln a) with the product b * ln a rounded once; where |b ln a| is "
-             "near 1 that rounding alone moves the result by up to about 5 ulps, one ulp beyond the "
-             "budget, although the condition number is below 1",
-}
+CAUSES = {}
 
 
 # The error maps tools/plots draws into docs/img.
@@ -70,6 +66,7 @@ infinity or a wrong sign where the exact value is finite.
 | `erfc` | real 0.5 ≤ \\|x\\| ≤ 1.5 | Taylor polynomials about eight centres (width 1/8, degree 13) | 132 | 1.2 |
 | `erfc` | real x > 1.5 | the continued fraction with e^(−x²) from x² carried exactly | 498 (x up to 27) | 2.3 |
 | `cnorm` | x < 0 | (1 − erf t)/2, the erfc polynomials, or the continued fraction, with t = −x/√2 and its rounding error | 1665 (6.5 to 118 for −2.2 < x < 0) | 3.4 (1.7) |
+| `zupwr` (and the power operator) | negative real base, real exponent neither whole nor half-whole | \\|x\\|^c by one pow, the angle π·(c mod 2) carried as a double-double, instead of exp(c·ln x) | 5.0 (condition 0.86) | 1.0 |
 | `erf`, `erfc` | complex, 0.5 ≤ \\|Re z\\| ≤ 1.5, \\|Im z\\| ≤ 1.2 | Taylor polynomials about real centres and centres + 0.875i | 354 per part | 8.8 per part (within 4 + 4·condition) |
 
 The error-function loops are bounded by the number of terms that can matter in double
@@ -98,7 +95,7 @@ def cell(text):
     return str(text).replace("|", "\\|")
 
 
-def render(command, n, seed, summaries, findings, total, elapsed):
+def render(command, n, seed, summaries, findings, total, elapsed, rounding_rows=()):
     out = []
     w = out.append
     w("# Accuracy of the built-ins\n")
@@ -151,33 +148,44 @@ def render(command, n, seed, summaries, findings, total, elapsed):
     if not over:
         w("None.\n")
     for s in over:
-        cause = KNOWN_OPEN.get((s["fn"], s["region"])) or CAUSES.get(s["fn"], "cause not yet known")
+        limit = KIND_LIMITS.get((s["fn"], s["region"]))
+        cause = ("documented limit: " + limit) if limit else CAUSES.get(s["fn"], "cause not yet known")
         w(f"- `{s['fn']}`, {s['region']} ({fmt_ulps(s['max_well'])} ulps): {cause}.")
     w("")
 
     wrong = [f for f in findings if f[2].kind == "wrong"]
+    outside = [f for f in wrong if (f[0].name, f[1]) not in KIND_LIMITS]
     w("## Plainly wrong results\n")
-    if not wrong:
-        w("None in this run.\n")
-    else:
+    w(f"**Outside the documented limits: {'none' if not outside else len(outside)} in this run.** Within "
+      "them (a component kept at 0 where the exact one is tiny, see *Documented limits*): "
+      f"{len(wrong) - len(outside)}.\n")
+    if wrong:
         groups = {}
         for f in wrong:
             groups.setdefault((f[0].name, f[1]), []).append(f)
         w("Per built-in and region: how many, and the three worst.\n")
-        w("| built-in | region | count | input | got | exact | ulps | condition |")
-        w("|---|---|---:|---|---|---|---:|---:|")
+        w("| built-in | region | documented limit | count | input | got | exact | ulps | condition |")
+        w("|---|---|---|---:|---|---|---|---:|---:|")
         for (name, label), fs in sorted(groups.items()):
             for k, (fn, _, r) in enumerate(sorted(fs, key=lambda f: -f[2].err)[:3]):
                 count = str(len(fs)) if k == 0 else ""
-                w(f"| `{name}` | {cell(label)} | {count} | `{pretty_args(r.args)}` | `{fmt_got(r)}` | "
+                limit = ("yes" if (name, label) in KIND_LIMITS else "**no**") if k == 0 else ""
+                w(f"| `{name}` | {cell(label)} | {limit} | {count} | `{pretty_args(r.args)}` | `{fmt_got(r)}` | "
                   f"`{fmt_exact(r)}` | {fmt_ulps(r.err)} | {fmt_ulps(r.kappa)} |")
         w("")
-    w("### Known open zones\n")
-    w("Plainly wrong results that remain in these zones, each with its cause; the CI sample fails on "
-      "any plainly wrong result outside them.\n")
-    for (name, region), cause in KNOWN_OPEN.items():
-        w(f"- `{name}`, {region}: {cause}.")
-    w("")
+    if rounding_rows:
+        w("## Correctly rounded: exp, log, sinh, cosh\n")
+        w("The real exp, log, sinh and cosh come from the library's own correctly rounded functions "
+          "(docs/elementary.md): each value must be the double nearest the exact one. Random real inputs over "
+          "each function's range (every binary exponent, subnormal results, |x| < 1, near 1 for log) and the "
+          "hardest-to-round inputs kept in tests/data, against MPFR (through gmpy2, rounding once to the "
+          "double, subnormals included); each input as a scalar and as an element of a real column (the "
+          "column takes the whole-run form of the function).\n")
+        w("| built-in | real inputs | not correctly rounded, scalar | not correctly rounded, column |")
+        w("|---|---:|---:|---:|")
+        for name, count, miss_s, miss_c, first in rounding_rows:
+            w(f"| `{name}` | {count} | {miss_s} | {miss_c} |")
+        w("")
     other = [f for f in findings if f[2].kind != "wrong"]
     w("## Other findings\n")
     w("Refusals the library does not document for that input.\n")
@@ -204,6 +212,13 @@ def render(command, n, seed, summaries, findings, total, elapsed):
     w(MENDED_ZONES)
     w("## Documented limits\n")
     w(DOCUMENTED_LIMITS)
+    w("- **A component kept at 0 where the exact one is tiny.** The results in these zones are within one "
+      "ulp of |w| but one component is 0; giving the exact tiny part would change the result's kind from "
+      "real to complex for inputs whose result callers receive as real today (and, for the even root of a "
+      "negative number, change bits that callers are promised), so these stay as they are:\n")
+    for (name, region), cause in KIND_LIMITS.items():
+        w(f"  - `{name}`, {region}: {cause}.")
+    w("")
     w("## Ill-conditioned by nature\n")
     w(ILL_BY_NATURE)
 
