@@ -10,6 +10,9 @@ namespace Tov {
 void zuadd(Kra::num_val& res, const Kra::num_val& a, const Kra::num_val& b);
 void zumult(Kra::num_val& r, const Kra::num_val& a, const Kra::num_val& b);
 void zudiv(Kra::num_val& res, const Kra::num_val& a, const Kra::num_val& b);
+// 1/(x + iy) for |x| and |y| below TINY = 1.5e-154 (not both 0), where the squares of
+// the parts underflow: both parts are scaled by 2^600 first.
+void tiny_reciprocal(Kra::num_val& r, double x, double y);
 
 struct TovAdd {
     static void op(Kra::num_val& r, const Kra::num_val& a, const Kra::num_val& b) {

@@ -16,9 +16,12 @@ namespace Tov {
 
 namespace {
 
-constexpr double RECIP_SQRT_PI = 0.5641895835477563;  // 1/sqrt(pi), continued fractions
-constexpr double TWO_RECIP_SQRT_PI = 1.128379167095513;  // 2/sqrt(pi), power series
-constexpr double SQRT_PI = 1.772453850905516;  // sqrt(pi), asymptotic series
+constexpr double RECIP_SQRT_PI = 0x1.20dd750429b6dp-1;  // 1/sqrt(pi), 0.5641895835477563: continued fractions
+// 2/sqrt(pi), 1.128379167095513: the power series. Deliberately 2 ulps above the
+// nearest double (0x1.20dd750429b6dp+0, which is ERF_TAYLOR[0]): the complex series'
+// results are defined with this value, and the nearest would change them.
+constexpr double TWO_RECIP_SQRT_PI = 0x1.20dd750429b6fp+0;
+constexpr double SQRT_PI = 0x1.c5bf891b4ef6bp+0;  // sqrt(pi), 1.772453850905516: asymptotic series
 constexpr double CF_FROM = 1.5;  // real forms: |x| above it uses the continued fraction
 constexpr int ERF_DEPTH = 120;  // real erf and the complex continued fraction
 constexpr int ERFC_DEPTH = 115;  // real erfc
@@ -50,7 +53,8 @@ constexpr int ASYMPTOTIC_TERMS = 754;
 // 30 add less than 1e-3 ulp of |erfc z|. The real sums add no term much larger than the
 // result, so the value is within about one ulp: unlike 1 - e^(-t^2) * (series), which
 // loses log2(erf/erfc) bits of erfc as erfc falls below erf. The complex sums add terms
-// up to about 6 times |erfc z|.
+// up to about 6 times |erfc z|. The tables stand as the tool prints them: the shortest
+// decimal that reads back as each double.
 constexpr int ERFC_TERMS = 31;
 constexpr double ERFC_TAYLOR[8][ERFC_TERMS] = {
     {0.42632554338440803, -0.8223213592243077, 0.4625557645636731, 0.1006487080300585, -0.18249270398801165,
@@ -239,9 +243,9 @@ constexpr double ERF_TAYLOR[13] = {
     1.1283791670955126,     -0.37612638903183754,  0.11283791670955126,    -0.026866170645131252, 0.005223977625442188,
     -0.0008548327023450853, 0.00012055332981789664, -1.492565035840625e-05, 1.6462114365889248e-06,
     -1.6365844691234924e-07, 1.4807192815879218e-08, -1.2290555301717928e-09, 9.422759064650411e-11};
-constexpr double ERF_TAYLOR_LO = 1.533545961316588e-17;
+constexpr double ERF_TAYLOR_LO = 0x1.1ae3a914fed8p-56;  // 1.533545961316588e-17
 constexpr int ERF_DEGREE = 12;
-constexpr double ROOT_HALF_LO = -4.833646656726457e-17;  // 1/sqrt 2 - ROOT_HALF
+constexpr double ROOT_HALF_LO = -0x1.bdd3413b26456p-55;  // -4.833646656726457e-17 = 1/sqrt 2 - ROOT_HALF
 constexpr double TAYLOR_SPLIT = 0.5;  // erf's own polynomial below it, erfc's from it to CF_FROM
 
 // The rounding error of the product a * b = p (Dekker's exact product; the splitting

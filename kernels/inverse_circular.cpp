@@ -6,18 +6,15 @@
 #include "engine/errors.h"
 #include "kernels/arith.h"
 #include "kernels/explog.h"
+#include "kernels/limits.h"
 #include "tov/elementary.h"
 
 namespace Tov {
 
 namespace {
 
-constexpr double EPS = 2.220446049250313e-16;
-
-// Written so that NaN and both infinities are not finite.
-inline bool finite(double v) { return -DBL_MAX <= v && v <= DBL_MAX; }
-// Sign of a nonzero, non-NaN v.
-inline double sgn(double v) { return v > 0.0 ? 1.0 : -1.0; }
+// Beyond this in either part asin_parts takes the far-out forms.
+constexpr double FAR_OUT = 1e10;
 
 }  // namespace
 
@@ -35,7 +32,7 @@ double csgn(double a, double b) {
 
 AsinParts asin_parts(double X, double Y) {
     AsinParts p;
-    if (X > 1e10 || Y > 1e10) {
+    if (X > FAR_OUT || Y > FAR_OUT) {
         // Far from the branch points the angle and ln(2|z|) are right to O(|z|^-2).
         p.ra = std::atan2(X, Y);
         p.rc = std::atan2(Y, X);
@@ -68,7 +65,7 @@ AsinParts asin_parts(double X, double Y) {
     if (A <= 1.5) {
         double Am1;
         if (X < 1.0) {
-            if (Y < EPS * (1.0 - X)) {
+            if (Y < EPSILON * (1.0 - X)) {
                 p.im = Y / std::sqrt((1.0 - X) * (1.0 + X));
                 return p;
             }
@@ -112,16 +109,16 @@ void zuasin(Kra::num_val& r, const Kra::num_val& a) {
         // a positive one on x < -1. A NaN x matches no case and leaves 0 + 0i.
         if (std::fabs(x) <= 1.0) {
             r.rp = std::asin(x);
-        } else if (1.0 < x && x < 1e+153) {
+        } else if (1.0 < x && x < SQUARE_LIMIT) {
             r.rp = HALF_PI;
             r.ip = -tov::elementary::log(std::sqrt(x * x - 1.0) + x);
-        } else if (x >= 1e+153) {
+        } else if (x >= SQUARE_LIMIT) {
             r.rp = HALF_PI;
             r.ip = -LOG_2 - tov::elementary::log(x);
-        } else if (-1e+153 < x && x < -1.0) {
+        } else if (-SQUARE_LIMIT < x && x < -1.0) {
             r.rp = -HALF_PI;
             r.ip = tov::elementary::log(std::sqrt(x * x - 1.0) - x);
-        } else if (x <= -1e+153) {
+        } else if (x <= -SQUARE_LIMIT) {
             r.rp = -HALF_PI;
             r.ip = tov::elementary::log(-x) + LOG_2;
         }
@@ -130,9 +127,9 @@ void zuasin(Kra::num_val& r, const Kra::num_val& a) {
 
     if (x == 0.0) {
         // Imaginary axis.
-        if (0.0 < y && y < 1e+153) r.ip = tov::elementary::log(std::sqrt(y * y + 1.0) + y);
-        else if (y >= 1e+153) r.ip = tov::elementary::log(y) + LOG_2;
-        else if (-1e+153 < y && y < 0.0) r.ip = -tov::elementary::log(std::sqrt(y * y + 1.0) - y);
+        if (0.0 < y && y < SQUARE_LIMIT) r.ip = tov::elementary::log(std::sqrt(y * y + 1.0) + y);
+        else if (y >= SQUARE_LIMIT) r.ip = tov::elementary::log(y) + LOG_2;
+        else if (-SQUARE_LIMIT < y && y < 0.0) r.ip = -tov::elementary::log(std::sqrt(y * y + 1.0) - y);
         else r.ip = -tov::elementary::log(-y) - LOG_2;
         return;
     }
@@ -258,7 +255,7 @@ bool reciprocal(Kra::num_val& w, const Kra::num_val& a) {
     }
     if (!finite(a.rp) || !finite(a.ip)) return false;
     // The scaling by 2^64 is exact, and the scaled reciprocal (below 1.1e304 in
-    // magnitude) stays beyond 1e10, where the kernels use their far-out forms.
+    // magnitude) stays beyond FAR_OUT = 1e10, where the kernels use their far-out forms.
     zudiv(w, Kra::num_val(1.0), Kra::num_val(a.rp * 0x1p64, a.ip * 0x1p64));
     return true;
 }

@@ -20,7 +20,7 @@ double unit_real_part(double v);
 // function of w is then far out, where its logarithmic part is ln|w| + ln 2 to far
 // below one rounding, and the caller adds RECIPROCAL_SHIFT = 64 ln 2 to its magnitude.
 bool reciprocal(Kra::num_val& w, const Kra::num_val& a);
-inline constexpr double RECIPROCAL_SHIFT = 44.3614195558365;
+inline constexpr double RECIPROCAL_SHIFT = 0x1.62e42fefa39efp+5;  // 44.3614195558365
 // v with its magnitude raised by RECIPROCAL_SHIFT (v is a logarithm far from 0).
 inline double shifted(double v) { return v < 0.0 ? v - RECIPROCAL_SHIFT : v + RECIPROCAL_SHIFT; }
 

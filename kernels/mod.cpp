@@ -4,20 +4,20 @@
 
 #include "engine/constants.h"
 #include "engine/errors.h"
+#include "kernels/limits.h"
 
 namespace Tov {
 
 namespace {
 
-constexpr double kEpsilon = 2.220446049250313e-16;  // 2^-52
 constexpr double kSignificance = 32.0;               // largest |log10 |quotient|| accepted
 
 // The remainder of a by |b| once both are known to be of usable size.
 double remainder_of(double a, double b) {
     const double m = std::fabs(b);
     const double q = a / m;
-    const double tq = std::fabs(q) * kEpsilon;
-    const double ta = std::fabs(a) * kEpsilon;
+    const double tq = std::fabs(q) * EPSILON;
+    const double ta = std::fabs(a) * EPSILON;
     double k = std::floor(q);
     if (std::fabs((k + 1.0) - q) < tq) k = k + 1.0;
     else if (std::fabs((k - 1.0) - q) < tq) k = k - 1.0;

@@ -9,18 +9,12 @@
 #include "engine/errors.h"
 #include "kernels/arith.h"
 #include "kernels/explog.h"
+#include "kernels/limits.h"
 #include "kernels/parts.h"
 
 namespace Tov {
 
 namespace {
-
-// Integer exponents of this magnitude or more are never converted to a 32-bit integer.
-constexpr double INT32_LIMIT = 2147483647.0;
-// 1 + 2^-52: the whole-number test of a real exponent on the complex-base path.
-constexpr double WHOLE_TEST = 1.0000000000000002;
-// 2^-52, added before the floor of the exponent modulo 4.
-constexpr double EPSILON = 2.220446049250313e-16;
 
 // The general path: exp(b * log(a)). The result is checked against MAX_REAL before it
 // is stored, so on an error res is left as it was.
@@ -34,17 +28,6 @@ void general_power(Kra::num_val& res, const Kra::num_val& a, const Kra::num_val&
 }
 
 }  // namespace
-
-int nonint(double v) {
-    if (v > 2147483647.0) return 2;
-    if (v < -2147483648.0) return 3;
-    // NaN is not an integer; it is classified here, before anything could convert it.
-    if (std::isnan(v)) return 1;
-    const double m = std::fabs(v);
-    if (m > 0.0 && m < 1.0) return 1;
-    const double f = v - std::floor(v + 0.1);
-    return std::fabs(f) <= INT_TOL ? 0 : 1;
-}
 
 double fmod(double x, double y) {
     const double r = std::remainder(x, y);
@@ -126,7 +109,8 @@ void zupwr(Kra::num_val& res, const Kra::num_val& a, const Kra::num_val& b) {
         return;
     }
     // Passes for whole 0 <= c < 3 * 2^50 only; a negative whole c lands just below itself.
-    const double n = std::floor(c * WHOLE_TEST);
+    // Scaled by 1 + 2^-52, the whole-number test of a real exponent on the complex-base path.
+    const double n = std::floor(c * ONE_UP);
     if (n != c) {
         general_power(res, A, B);
         return;
@@ -145,7 +129,7 @@ void zupwr(Kra::num_val& res, const Kra::num_val& a, const Kra::num_val& b) {
             return;
         }
         const double p = std::pow(y, c);
-        const double k = std::floor(Tov::fmod(n, 4.0) + EPSILON);
+        const double k = std::floor(Tov::fmod(n, 4.0) + EPSILON);  // nudged up by 2^-52
         if (k == 0.0) {
             res.rp = p;
             res.ip = 0.0;
