@@ -1,3 +1,14 @@
+// Complex arithmetic: add and sub part by part (docs/accuracy.md#add,
+// docs/accuracy.md#sub).
+//
+// zumult: the schoolbook product; a real first operand never forms y d or y c, so an
+//   infinite or NaN part of the second cannot leak into an exact 0.
+//   docs/accuracy.md#zumult.
+// zudiv: Smith's division, the smaller part of the divisor over the larger; a divisor
+//   part from 2^1021 on scales both operands by 2^-4, and a ratio below 2^-1022 is used
+//   scaled by 2^600. A real or imaginary divisor divides part by part.
+//   docs/accuracy.md#zudiv.
+// tiny_reciprocal: 1/(x + iy) with both parts below TINY, scaled by 2^600 first.
 #include "kernels/arith.h"
 
 #include <cfloat>

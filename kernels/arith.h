@@ -1,6 +1,8 @@
 // Complex arithmetic: add, sub and the kernels zuadd, zumult, zudiv.
 // All three read every operand part before writing, so the result record may be
-// an operand.
+// an operand. add and sub (the tags below) are the IEEE sums part by part, exact to
+// their one rounding; methods of the others in arith.cpp. Accuracy:
+// docs/accuracy.md#add, docs/accuracy.md#sub.
 #pragma once
 
 #include "tov/host/values.h"

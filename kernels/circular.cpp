@@ -1,9 +1,31 @@
+// Circular functions of z = x + iy, with the correctly rounded exp, sinh and cosh.
+//
+// sin, cos: sin x cosh y + i cos x sinh y and cos x cosh y - i sin x sinh y, the one-part
+//   forms on the axes. Beyond COSH_LIMIT in |y| the factor sin x or cos x goes in between
+//   the halves (or quarters) of e^|y| (big_cosh_sinh). |x| > SIGNIFICANCE_LIMIT raises
+//   "significance lost". Accuracy: docs/accuracy.md#sin, docs/accuracy.md#cos.
+// tan: (sin 2x + i sinh 2y) / (cos 2x + cosh 2y), the denominator as 2(cos^2 x + sinh^2 y)
+//   near a pole, where the sum cancels; beyond TANH_SATURATION in |y| the limit +-i plus
+//   2 sin 2x e^(-2|y|). A real pole raises "singularity". docs/accuracy.md#tan.
+// cot: real x by its own octant reduction, x - k pi/4 with pi/4 in three parts
+//   (Cody-Waite), and the rational tangent z + z^3 P(z^2)/Q(z^2) of degrees 2 and 4 (the
+//   Cephes tangent); above 2^30 1/tan x. Complex z as (sin 2x - i sinh 2y) /
+//   (cosh 2y - cos 2x), the denominator summed as a series near its zeros; 1/z below
+//   TINY, -i sign(y) + 2 sin 2x e^(-2|y|) beyond SQUARE_OVERFLOW. 0 raises "singularity".
+//   docs/accuracy.md#cot.
+// sec, csc: the conjugate of cos z (sin z) over |cos z|^2 = cos^2 x + sinh^2 y (|sin z|^2),
+//   1/sinh y forms beyond SQUARE_OVERFLOW, 0 beyond RECIPROCAL_FLUSH, 1/z below TINY
+//   (csc); real poles raise "singularity". docs/accuracy.md#sec, docs/accuracy.md#csc.
+// sinc: sin z / z; 1 within SINC_ONE of 0; off the axes below |z|^2 = 2 the series in
+//   z^2, whose imaginary part does not cancel; for COSH_LIMIT < |y| <= 720 the sine
+//   scaled by 2^-64 before the division, since sin z overflows first.
+//   docs/accuracy.md#sinc.
 #include "kernels/circular.h"
 
-#include <cfloat>
 #include <cstdint>
 
 #include "kernels/arith.h"
+#include "kernels/hyperbolic.h"
 #include "kernels/limits.h"
 #include "kernels/parts.h"
 
@@ -61,21 +83,8 @@ void zusin(Kra::num_val& r, const Kra::num_val& a) {
         r.rp = 0.0;
         r.ip = tov::elementary::sinh(y);
     } else if (std::fabs(y) > COSH_LIMIT) {
-        // cosh y overflows while sin x * cosh y may not: apply the small factor
-        // between the two halves of e^|y| / 2.
-        const double e = tov::elementary::exp(std::fabs(y) * 0.5);
-        if (e > DBL_MAX && std::fabs(y) < QUARTERS_LIMIT) {
-            // Even e^(|y|/2) overflows; in quarters of the exponent a small factor
-            // still comes in before the product leaves the range.
-            const double f = tov::elementary::exp(std::fabs(y) * 0.25);
-            const double h = f * 0.5;
-            r.rp = std::sin(x) * f * f * f * h;
-            r.ip = std::cos(x) * f * f * f * std::copysign(h, y);
-            return;
-        }
-        const double g = e * 0.5;
-        r.rp = std::sin(x) * e * g;
-        r.ip = std::cos(x) * e * std::copysign(g, y);
+        // cosh y overflows while sin x * cosh y may not.
+        big_cosh_sinh(y, std::sin(x), std::cos(x), r.rp, r.ip);
     } else {
         r.rp = std::sin(x) * tov::elementary::cosh(y);
         r.ip = std::cos(x) * tov::elementary::sinh(y);
@@ -92,19 +101,8 @@ void zucos(Kra::num_val& r, const Kra::num_val& a) {
         r.rp = tov::elementary::cosh(y);
         r.ip = 0.0;
     } else if (std::fabs(y) > COSH_LIMIT) {
-        const double e = tov::elementary::exp(std::fabs(y) * 0.5);
-        if (e > DBL_MAX && std::fabs(y) < QUARTERS_LIMIT) {
-            // Even e^(|y|/2) overflows; in quarters of the exponent a small factor
-            // still comes in before the product leaves the range.
-            const double f = tov::elementary::exp(std::fabs(y) * 0.25);
-            const double h = f * 0.5;
-            r.rp = std::cos(x) * f * f * f * h;
-            r.ip = -(std::sin(x) * f * f * f * std::copysign(h, y));
-            return;
-        }
-        const double g = e * 0.5;
-        r.rp = std::cos(x) * e * g;
-        r.ip = -(std::sin(x) * e * std::copysign(g, y));
+        big_cosh_sinh(y, std::cos(x), std::sin(x), r.rp, r.ip);
+        r.ip = -r.ip;
     } else {
         r.rp = std::cos(x) * tov::elementary::cosh(y);
         r.ip = -(std::sin(x) * tov::elementary::sinh(y));

@@ -2,7 +2,9 @@
 //
 // The complex kernels check the significance of the real part and the poles; the
 // real-element functions of real vectors are deliberately lighter for some of them
-// (tan never raises on a real vector; cot uses its own real reduction).
+// (tan never raises on a real vector; cot uses its own real reduction). The real
+// functions below are the IEEE sin, cos and tan with the checks each names; methods and
+// accuracy of the complex kernels in circular.cpp.
 #pragma once
 
 #include <cmath>
@@ -14,8 +16,7 @@
 
 namespace Tov {
 
-// Within this of 0 sinc is 1 (on a real vector with the edges left out, on a complex
-// scalar with them in).
+// Strictly within this of 0 (in both parts) sinc is 1.
 inline constexpr double SINC_ONE = 1e-12;
 
 void zusin(Kra::num_val& r, const Kra::num_val& a);

@@ -1,3 +1,14 @@
+// Exponential and logarithms of z = x + iy, with the correctly rounded exp and log.
+//
+// exp: e^x (cos y + i sin y); x > maxarg raises "overflow" and |y| > SIGNIFICANCE_LIMIT
+//   "significance lost". docs/accuracy.md#exp.
+// log: ln|z| + i arg z, |z| by the scaled magnitude; where |z| is subnormal it is taken
+//   of z 2^600 and 600 ln 2 (in two parts) subtracted, where it overflows of z / 2 and
+//   ln 2 added. The angle is fixed on the axes (zu_atan2). 0 raises "domain error".
+//   docs/accuracy.md#log, docs/accuracy.md#zulog; log0 (docs/accuracy.md#log0) gives
+//   -MAX_REAL at 0.
+// logb: log10 x / log10 b for a positive real x, ln z / ln b otherwise; a complex base,
+//   one below 1e-15 or 1 raises "Invalid base". docs/accuracy.md#logb.
 #include "kernels/explog.h"
 
 #include <cfloat>

@@ -1,3 +1,21 @@
+// Hyperbolic functions of z = x + iy: the circular forms with the parts exchanged, with
+// the correctly rounded exp, sinh and cosh.
+//
+// sinh: sinh x cos y + i cosh x sin y, the one-part forms on the axes; beyond COSH_LIMIT
+//   in |x| by big_cosh_sinh; |x| > SIGNIFICANCE_LIMIT raises "overflow".
+//   docs/accuracy.md#sinh.
+// cosh: cosh x cos y + i sinh x sin y; |x| > 710.47 or an infinite part raises "overflow".
+//   docs/accuracy.md#cosh.
+// tanh: (sinh 2x + i sin 2y) / (cosh 2x + cos 2y), the denominator as 2(sinh^2 x + cos^2 y)
+//   near a pole or where 2y overflows; +-1 beyond TANH_SATURATION in |x|.
+//   docs/accuracy.md#tanh.
+// coth: (cosh x sinh x - i cos y sin y) / (sinh^2 x cos^2 y + cosh^2 x sin^2 y); 1/z below
+//   TINY, sign(x) - 4i sin y cos y e^(-2|x|) beyond SQUARE_OVERFLOW; 0 raises
+//   "singularity". docs/accuracy.md#coth.
+// sech, csch: the conjugate of cosh z (sinh z) over |cosh z|^2 (|sinh z|^2), 1/sinh x
+//   forms beyond SQUARE_OVERFLOW, 0 beyond RECIPROCAL_FLUSH, 1/z below TINY (csch); poles
+//   on the imaginary axis raise "singularity". docs/accuracy.md#sech,
+//   docs/accuracy.md#csch.
 #include "kernels/hyperbolic.h"
 
 #include <cfloat>
@@ -16,6 +34,20 @@ void zero(Kra::num_val& r) {
 
 }  // namespace
 
+void big_cosh_sinh(double t, double a, double b, double& ca, double& sb) {
+    const double e = tov::elementary::exp(std::fabs(t) * 0.5);
+    if (e > DBL_MAX && std::fabs(t) < QUARTERS_LIMIT) {
+        const double f = tov::elementary::exp(std::fabs(t) * 0.25);
+        const double h = f * 0.5;
+        ca = a * f * f * f * h;
+        sb = b * f * f * f * std::copysign(h, t);
+        return;
+    }
+    const double g = e * 0.5;
+    ca = a * e * g;
+    sb = b * e * std::copysign(g, t);
+}
+
 void zusinh(Kra::num_val& r, const Kra::num_val& a) {
     const double x = a.rp, y = a.ip;
     // The real part is held to the bound sin and cos put on their angle; beyond it the
@@ -28,21 +60,8 @@ void zusinh(Kra::num_val& r, const Kra::num_val& a) {
         r.rp = 0.0;
         r.ip = std::sin(y);
     } else if (std::fabs(x) > COSH_LIMIT) {
-        // cosh x overflows while cosh x * sin y may not: apply the small factor
-        // between the two halves of e^|x| / 2.
-        const double e = tov::elementary::exp(std::fabs(x) * 0.5);
-        if (e > DBL_MAX && std::fabs(x) < QUARTERS_LIMIT) {
-            // Even e^(|x|/2) overflows; in quarters of the exponent a small factor
-            // still comes in before the product leaves the range.
-            const double f = tov::elementary::exp(std::fabs(x) * 0.25);
-            const double h = f * 0.5;
-            r.rp = std::cos(y) * f * f * f * std::copysign(h, x);
-            r.ip = std::sin(y) * f * f * f * h;
-            return;
-        }
-        const double g = e * 0.5;
-        r.rp = std::cos(y) * e * std::copysign(g, x);
-        r.ip = std::sin(y) * e * g;
+        // cosh x overflows while cosh x * sin y may not.
+        big_cosh_sinh(x, std::sin(y), std::cos(y), r.ip, r.rp);
     } else {
         r.rp = tov::elementary::sinh(x) * std::cos(y);
         r.ip = tov::elementary::cosh(x) * std::sin(y);

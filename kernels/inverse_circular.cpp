@@ -1,3 +1,22 @@
+// Inverse circular functions of z = x + iy.
+//
+// asin, acos: off the axes the cancellation-free core asin_parts, after Hull, Fairgrieve
+//   and Tang (ACM TOMS 23, 1997): with A = (|z + 1| + |z - 1|) / 2 and B = x / A, the real
+//   parts are asin B and acos B while B <= 0.6417 and atan(x / D), atan(D / x) nearer 1,
+//   D = sqrt(A^2 - x^2) formed from exact differences; the imaginary part is
+//   ln(A + sqrt(A^2 - 1)), by log1p of A - 1 (formed without cancellation) while
+//   A <= 1.5; far-out forms beyond FAR_OUT. On the axes the closed forms, ln(2|t|) from
+//   SQUARE_LIMIT on; a NaN or infinite part through the scaled |z + 1| and |z - 1|.
+//   acos is pi/2 - asin, save off the axes, where its real part comes from the core.
+//   docs/accuracy.md#asin, docs/accuracy.md#acos.
+// atan: (1/2) atan2(2x, 1 - x^2 - y^2) + i (1/4) log1p(4|y| / (x^2 + (1 - |y|)^2)) with
+//   the sign of y; on the imaginary axis atanh y near 0 and log1p far out; +-pi/2 beyond
+//   1e76. +-i raise "domain error". docs/accuracy.md#atan.
+// acot: atan(1/z) where Re z > 0 and |z| > 1, pi/2 - atan z elsewhere.
+//   docs/accuracy.md#acot.
+// asec, acsc: acos(1/z) and asin(1/z) (of_reciprocal); where 1/z overflows, the function
+//   of 1/(z 2^64) with 64 ln 2 added back to the magnitude of the logarithmic part. 0
+//   raises "singularity". docs/accuracy.md#asec, docs/accuracy.md#acsc.
 #include "kernels/inverse_circular.h"
 
 #include <cfloat>
@@ -260,20 +279,8 @@ bool reciprocal(Kra::num_val& w, const Kra::num_val& a) {
     return true;
 }
 
-void zuasec(Kra::num_val& r, const Kra::num_val& a) {
-    if (a.rp == 0.0 && a.ip == 0.0) Throw(Msg::Singularity, NoArg);
-    Kra::num_val w;
-    const bool scaled = reciprocal(w, a);
-    zuacos(r, w);
-    if (scaled) r.ip = shifted(r.ip);
-}
+void zuasec(Kra::num_val& r, const Kra::num_val& a) { of_reciprocal<zuacos, &Kra::num_val::ip>(r, a); }
 
-void zuacsc(Kra::num_val& r, const Kra::num_val& a) {
-    if (a.rp == 0.0 && a.ip == 0.0) Throw(Msg::Singularity, NoArg);
-    Kra::num_val w;
-    const bool scaled = reciprocal(w, a);
-    zuasin(r, w);
-    if (scaled) r.ip = shifted(r.ip);
-}
+void zuacsc(Kra::num_val& r, const Kra::num_val& a) { of_reciprocal<zuasin, &Kra::num_val::ip>(r, a); }
 
 }  // namespace Tov

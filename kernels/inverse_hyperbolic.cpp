@@ -1,3 +1,20 @@
+// Inverse hyperbolic functions of z = x + iy.
+//
+// asinh: -i asin(iz), the arcsine core asin_parts (Hull, Fairgrieve and Tang) with the
+//   parts exchanged; asinh of the real axis below 1 in magnitude; on the axes the closed
+//   forms, ln(2|t|) from SQUARE_LIMIT on; NaN and infinite parts through the scaled
+//   |z + i| and |z - i|. docs/accuracy.md#asinh.
+// acosh: from the same core, real part |Im asin z| and imaginary part Re acos z with the
+//   sign of y; asinh |y| near the origin on the imaginary axis; +pi on the cut x < -1.
+//   docs/accuracy.md#acosh.
+// atanh: (1/4) log1p(4|x| / ((1 - |x|)^2 + y^2)) with the sign of x, plus
+//   i (atan2(y, 1 - x) + atan2(y, 1 + x)) / 2; atanh of the real axis below 1/2 and log1p
+//   beyond 2; 1/z far out. +-1 raise "singularity". docs/accuracy.md#atanh.
+// acoth: atanh(1/z) off the real axis beyond |z| = 2 and on the real axis beyond 1,
+//   else (1/2) ln((z + 1) / (z - 1)) with the real part by log1p; 0 beyond SQUARE_LIMIT.
+//   +-1 raise "singularity". docs/accuracy.md#acoth.
+// asech, acsch: acosh(1/z) and asinh(1/z) (of_reciprocal), with 64 ln 2 added back where
+//   1/z overflows. 0 raises "singularity". docs/accuracy.md#asech, docs/accuracy.md#acsch.
 #include "kernels/inverse_hyperbolic.h"
 
 #include <cmath>
@@ -118,13 +135,15 @@ void zuacosh(Kra::num_val& r, const Kra::num_val& a) {
     if (y == 0.0) {
         // Real axis: complex below 1, with +pi on the cut x < -1.
         if (x < -1.0) {
-            r.rp = x > -SQUARE_LIMIT ? tov::elementary::log(std::sqrt(x * x - 1.0) - x) : tov::elementary::log(-x) + LOG_2;
+            r.rp = x > -SQUARE_LIMIT ? tov::elementary::log(std::sqrt(x * x - 1.0) - x)
+                                     : tov::elementary::log(-x) + LOG_2;
             r.ip = PI;
         } else if (-1.0 <= x && x < 1.0) {
             r.rp = 0.0;
             r.ip = csgn(1.0 - x, 0.0) * std::acos(x);
         } else {
-            r.rp = x < SQUARE_LIMIT ? tov::elementary::log(std::sqrt(x * x - 1.0) + x) : tov::elementary::log(x) + LOG_2;
+            r.rp = x < SQUARE_LIMIT ? tov::elementary::log(std::sqrt(x * x - 1.0) + x)
+                                    : tov::elementary::log(x) + LOG_2;
             r.ip = 0.0;
         }
         return;
@@ -288,20 +307,8 @@ void zuacoth(Kra::num_val& r, const Kra::num_val& a) {
     }
 }
 
-void zuasech(Kra::num_val& r, const Kra::num_val& a) {
-    if (a.rp == 0.0 && a.ip == 0.0) Throw(Msg::Singularity, NoArg);
-    Kra::num_val w;
-    const bool scaled = reciprocal(w, a);
-    zuacosh(r, w);
-    if (scaled) r.rp = shifted(r.rp);
-}
+void zuasech(Kra::num_val& r, const Kra::num_val& a) { of_reciprocal<zuacosh, &Kra::num_val::rp>(r, a); }
 
-void zuacsch(Kra::num_val& r, const Kra::num_val& a) {
-    if (a.rp == 0.0 && a.ip == 0.0) Throw(Msg::Singularity, NoArg);
-    Kra::num_val w;
-    const bool scaled = reciprocal(w, a);
-    zuasinh(r, w);
-    if (scaled) r.rp = shifted(r.rp);
-}
+void zuacsch(Kra::num_val& r, const Kra::num_val& a) { of_reciprocal<zuasinh, &Kra::num_val::rp>(r, a); }
 
 }  // namespace Tov

@@ -19,6 +19,7 @@ inline constexpr double EPSILON = std::numeric_limits<double>::epsilon();
 // 1 + 2^-52 and 1 - 2^-52, the neighbours of 1 one EPSILON away.
 inline constexpr double ONE_UP = 0x1.0000000000001p+0;    // 1.0000000000000002
 inline constexpr double ONE_DOWN = 0x1.ffffffffffffep-1;  // 0.9999999999999998
+static_assert(ONE_UP == 1.0 + EPSILON && ONE_DOWN == 1.0 - EPSILON);
 
 // Beyond this angle the argument reduction of sin and cos keeps no significant digit:
 // the circular kernels raise "significance lost" for such a real part, exp for such an
@@ -49,8 +50,9 @@ inline constexpr double RECIPROCAL_FLUSH = 706.0;
 // Beyond this |t| tanh t is 1 in doubles (1 - tanh t = 2 e^(-2|t|) < 2e-21).
 inline constexpr double TANH_SATURATION = 25.0;
 
-// Below this in both parts the squares of the parts underflow: 1/(x + iy) goes through
-// tiny_reciprocal (kernels/arith.h).
+// Below this in both parts the squares of the parts reach the subnormal range (TINY^2
+// is 1.011 DBL_MIN) and keep few digits: 1/(x + iy) goes through tiny_reciprocal
+// (kernels/arith.h).
 inline constexpr double TINY = 0x1.016e0ebac2efap-511;  // 1.5e-154
 
 // Written so that NaN and both infinities are not finite.

@@ -1,3 +1,9 @@
+// Modulus: a - k |b| with the sign of a, k the floored quotient moved to the next whole
+// number when the quotient lies within one relative unit (2^-52) of it, and a remainder
+// below |a| 2^-52 taken as 0. |b| < MIN_REAL raises "must be nonzero" (argument 2), |a|
+// below it gives 0. The scalar kernel also wants real operands ("must be real", argument
+// 1 or 2) and a quotient within 10^-32 to 10^32 ("significance lost").
+// docs/accuracy.md#mod.
 #include "kernels/mod.h"
 
 #include <cmath>

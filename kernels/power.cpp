@@ -1,3 +1,18 @@
+// Powers and roots.
+//
+// zupwr, real base and exponent: a whole exponent below 32 in magnitude (below 2^31 - 1
+//   for a negative base) by repeated squaring; otherwise the IEEE power for a positive
+//   base, 0, 1 or "singularity" for a zero base. A complex base or a negative base with
+//   a fractional exponent: z^2 and z^1 as they are, (iy)^n by quarter turns, other whole
+//   exponents from 0 to 2^31 - 1 by repeated complex squaring; the rest, and every
+//   complex exponent, as exp(b ln a), "overflow" above MAX_REAL. docs/accuracy.md#zupwr.
+// sqrt: the principal root from sqrt|z| and half the angle, the argument scaled by an
+//   even power of two at the ends of the range; where the half-angle is subnormal the
+//   small part is y / (2 Re sqrt z). docs/accuracy.md#sqrt.
+// nthroot: N must be a positive integer ("must be positive integer", argument 2); a
+//   negative real base with an odd N gives the real root -(-x)^(1/N), anything else the
+//   principal z^(1/N). docs/accuracy.md#nthroot.
+// fmod: the floored remainder, from the IEEE remainder.
 #include "kernels/power.h"
 
 #include <cfloat>

@@ -1,5 +1,6 @@
 // Powers and roots: sqrt, nthroot; the power kernels and the floored remainder. The
-// integer classifier nonint comes with kernels/integers.h.
+// integer classifier nonint comes with kernels/integers.h. IntPwr below is a^b by
+// repeated squaring; methods and accuracy of the kernels in power.cpp.
 #pragma once
 
 #include "kernels/integers.h"

@@ -1,3 +1,13 @@
+// Snapping helpers of the rounding built-ins.
+//
+// zufloorFuzzy, zuceilFuzzy, zutruncFuzzy: the IEEE result moved to its neighbour when
+//   r lies within |r| 2^-52 of it; above MAXSIG the plain result.
+// zuFloor: the floor to a multiple of |sig|, through the reciprocal for steps below 1 so
+//   that decimal steps stay exact; a zero step raises "must be nonzero" (argument 2).
+// zuFloorFuzzy: r moved up by one relative unit (1 +- 2^-52), less its IEEE remainder
+//   brought into [0, |sig|).
+// Measured with their built-ins: docs/accuracy.md#floorfuzzy, docs/accuracy.md#floor-1,
+// docs/accuracy.md#floorfuzzy-1.
 #include "kernels/snapping.h"
 
 #include <cmath>
