@@ -1,3 +1,12 @@
+// Angles of a point (x, y) or of a complex number.
+//
+// atan2: the IEEE arctangent in (-pi, pi], fixed on the axes (zu_atan2).
+//   docs/accuracy.md#atan2.
+// angle: the same folded into [0, 2pi); just below the positive real axis a -0 angle
+//   folds to 2pi. docs/accuracy.md#angle.
+// Both want real coordinates ("must be real", argument 1 or 2) and raise "domain error"
+//   at the origin. arg: the angle of a nonzero complex number ("must be nonzero",
+//   argument 1). docs/accuracy.md#arg.
 #include "kernels/angle.h"
 
 #include <cmath>

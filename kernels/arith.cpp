@@ -1,5 +1,17 @@
+// Complex arithmetic: add and sub part by part (docs/accuracy.md#add,
+// docs/accuracy.md#sub).
+//
+// zumult: the schoolbook product; a real first operand never forms y d or y c, so an
+//   infinite or NaN part of the second cannot leak into an exact 0.
+//   docs/accuracy.md#zumult.
+// zudiv: Smith's division, the smaller part of the divisor over the larger; a divisor
+//   part from 2^1021 on scales both operands by 2^-4, and a ratio below 2^-1022 is used
+//   scaled by 2^600. A real or imaginary divisor divides part by part.
+//   docs/accuracy.md#zudiv.
+// tiny_reciprocal: 1/(x + iy) with both parts below TINY, scaled by 2^600 first.
 #include "kernels/arith.h"
 
+#include <cfloat>
 #include <cmath>
 
 namespace Tov {
@@ -51,7 +63,7 @@ void zudiv(Kra::num_val& res, const Kra::num_val& a, const Kra::num_val& b) {
         return;
     }
     const double big = std::fabs(c) > std::fabs(d) ? std::fabs(c) : std::fabs(d);
-    if (big >= 0x1p1021 && big <= 1.7976931348623157e308) {
+    if (big >= 0x1p1021 && big <= DBL_MAX) {
         // 1 / (c + d r) below would be subnormal or 0: both operands are scaled by 2^-4
         // (exact, except for a dividend part whose quotient underflows anyway), which
         // leaves every other quotient as it is.
@@ -86,6 +98,16 @@ void zudiv(Kra::num_val& res, const Kra::num_val& a, const Kra::num_val& b) {
         res.rp = (x * r + y) * t;
         res.ip = (y * r - x) * t;
     }
+}
+
+void tiny_reciprocal(Kra::num_val& r, double x, double y) {
+    constexpr double P = 0x1p600;  // scaling by a power of two is exact here
+    const double xs = x * P;
+    const double ys = y * P;
+    const double D = xs * xs + ys * ys;
+    const double q = 1.0 / D;
+    r.rp = (xs * q) * P;
+    r.ip = -((ys * q) * P);
 }
 
 }  // namespace Tov

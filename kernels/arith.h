@@ -1,6 +1,8 @@
 // Complex arithmetic: add, sub and the kernels zuadd, zumult, zudiv.
 // All three read every operand part before writing, so the result record may be
-// an operand.
+// an operand. add and sub (the tags below) are the IEEE sums part by part, exact to
+// their one rounding; methods of the others in arith.cpp. Accuracy:
+// docs/accuracy.md#add, docs/accuracy.md#sub.
 #pragma once
 
 #include "tov/host/values.h"
@@ -10,6 +12,9 @@ namespace Tov {
 void zuadd(Kra::num_val& res, const Kra::num_val& a, const Kra::num_val& b);
 void zumult(Kra::num_val& r, const Kra::num_val& a, const Kra::num_val& b);
 void zudiv(Kra::num_val& res, const Kra::num_val& a, const Kra::num_val& b);
+// 1/(x + iy) for |x| and |y| below TINY = 1.5e-154 (not both 0), where the squares of
+// the parts underflow: both parts are scaled by 2^600 first.
+void tiny_reciprocal(Kra::num_val& r, double x, double y);
 
 // The rounding error of the product a * b = p (Dekker's exact product; the splitting
 // constant 2^27 + 1 keeps it finite for |a|, |b| below 1e300).

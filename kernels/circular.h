@@ -2,20 +2,22 @@
 //
 // The complex kernels check the significance of the real part and the poles; the
 // real-element functions of real vectors are deliberately lighter for some of them
-// (tan never raises on a real vector; cot uses its own real reduction).
+// (tan never raises on a real vector; cot uses its own real reduction). The real
+// functions below are the IEEE sin, cos and tan with the checks each names; methods and
+// accuracy of the complex kernels in circular.cpp.
 #pragma once
 
 #include <cmath>
 
 #include "engine/errors.h"
+#include "kernels/limits.h"
 #include "tov/elementary.h"
 #include "tov/host/values.h"
 
 namespace Tov {
 
-// Beyond this real part the argument reduction of sin and cos keeps no significant
-// digit of the angle.
-inline constexpr double SIGNIFICANCE_LIMIT = 1000000000000.0;
+// Strictly within this of 0 (in both parts) sinc is 1.
+inline constexpr double SINC_ONE = 1e-12;
 
 void zusin(Kra::num_val& r, const Kra::num_val& a);
 void zucos(Kra::num_val& r, const Kra::num_val& a);
@@ -26,19 +28,6 @@ void zucot(Kra::num_val& r, const Kra::num_val& a);
 void zusec(Kra::num_val& r, const Kra::num_val& a);
 void zucsc(Kra::num_val& r, const Kra::num_val& a);
 void zusinc(Kra::num_val& r, const Kra::num_val& a);
-
-// The largest double whose cosh (and sinh) is finite; beyond it cosh y is formed as
-// e * (e / 2) with e = exp(|y| / 2) so that a small factor can come in between.
-inline constexpr double COSH_LIMIT = 0x1.633ce8fb9f87dp+9;
-static_assert(COSH_LIMIT == 710.4758600739439);
-
-// Below this in both parts the squares of the parts underflow.
-inline constexpr double TINY = 0x1.016e0ebac2efap-511;
-static_assert(TINY == 1.5e-154);
-
-// 1/(x + iy) for |x| and |y| below 1.5e-154 (not both 0), where the squares of the
-// parts underflow: both parts are scaled by 2^600 first.
-void tiny_reciprocal(Kra::num_val& r, double x, double y);
 
 struct TovSin {
     static void op(Kra::num_val& r, const Kra::num_val& a) { zusin(r, a); }
@@ -80,7 +69,7 @@ struct TovSinc {
     static void op(Kra::num_val& r, const Kra::num_val& a) { zusinc(r, a); }
     static double real(double x) {
         if (std::fabs(x) > SIGNIFICANCE_LIMIT) Throw(Msg::Significance, NoArg);
-        if (-1e-12 < x && x < 1e-12) return 1.0;
+        if (-SINC_ONE < x && x < SINC_ONE) return 1.0;
         return std::sin(x) / x;
     }
 };

@@ -1,3 +1,25 @@
+// Error function, complementary error function, normal distribution and factorial.
+//
+// erf, erfc of a real x: for |x| <= 1/2 erf by its Taylor polynomial in x^2 (degree 12,
+//   the leading product exact); for 1/2 < |x| <= 1.5 erfc by its Taylor polynomials of
+//   degree 13 about the centres of eight pieces of width 1/8; beyond, the continued
+//   fraction erfc t = e^(-t^2) / sqrt(pi) / (t + (1/2) / (t + 1 / (t + (3/2) / (t + ...))))
+//   of fixed depth (120 for erf, 115 for erfc), with t^2 carried to twice the precision
+//   in e^(-t^2). Negative x by erf(-x) = -erf x and erfc(-x) = 2 - erfc x. The block
+//   forms interleave several elements' continued fractions, bit for bit the same.
+//   docs/accuracy.md#erf, docs/accuracy.md#erfc.
+// erf, erfc of a complex z (erfc = unit + res, erf = (1 - unit) - res): for
+//   1/2 <= Re z <= 1.5, |Im z| <= 1.2 the Taylor polynomials of erfc (degree 30 about
+//   the real centres, 24 about centre + 0.875i); the continued fraction (depth 120) for
+//   Re z > 0.1, |z|^2 > 1.5 outside a band where it converges slowly; the power series of
+//   erf for |z|^2 <= 36; the asymptotic series beyond; the left half-plane by
+//   erfc(-z) = 2 - erfc z. Every loop has a fixed bound.
+// cnorm: erfc(-x / sqrt 2) / 2 for negative x, with the rounding of x / sqrt 2 carried as a
+//   correction, (erf(x / sqrt 2) + 1) / 2 otherwise; "must be real" for a complex
+//   argument. docs/accuracy.md#cnorm.
+// fact: the factorial of a whole number 0 to 170 (within the tolerance of nonint);
+//   "domain error" below 0 or off the integers, "overflow" above 170.
+//   docs/accuracy.md#fact.
 #include "kernels/erf.h"
 
 #include <algorithm>
@@ -16,9 +38,12 @@ namespace Tov {
 
 namespace {
 
-constexpr double RECIP_SQRT_PI = 0.5641895835477563;  // 1/sqrt(pi), continued fractions
-constexpr double TWO_RECIP_SQRT_PI = 1.128379167095513;  // 2/sqrt(pi), power series
-constexpr double SQRT_PI = 1.772453850905516;  // sqrt(pi), asymptotic series
+constexpr double RECIP_SQRT_PI = 0x1.20dd750429b6dp-1;  // 1/sqrt(pi), 0.5641895835477563: continued fractions
+// 2/sqrt(pi), 1.128379167095513: the power series. Deliberately 2 ulps above the
+// nearest double (0x1.20dd750429b6dp+0, which is ERF_TAYLOR[0]): the complex series'
+// results are defined with this value, and the nearest would change them.
+constexpr double TWO_RECIP_SQRT_PI = 0x1.20dd750429b6fp+0;
+constexpr double SQRT_PI = 0x1.c5bf891b4ef6bp+0;  // sqrt(pi), 1.772453850905516: asymptotic series
 constexpr double CF_FROM = 1.5;  // real forms: |x| above it uses the continued fraction
 constexpr int ERF_DEPTH = 120;  // real erf and the complex continued fraction
 constexpr int ERFC_DEPTH = 115;  // real erfc
@@ -30,6 +55,8 @@ constexpr double NEGLIGIBLE = 1e-16;  // relative size of a term that no longer 
 // Power series, |z|^2 <= 36: the n-th term is at most 6^(2n+1)/(n! (2n+1)), below
 // 2^-1075 from n = 470 on.
 constexpr std::int64_t SERIES_TERMS = 470;
+// The complex power series serves up to this |z|^2, the asymptotic series beyond.
+constexpr double SERIES_REACH = 36.0;
 // Asymptotic series, |z|^2 = R > 36: the j-th term is (2j-1)!!/(2R)^j in modulus and its
 // imaginary part at most 2j times that; the series runs at most R + 1 terms (n < 2R), and
 // beyond the j where 2j (2j-1)!!/(2R)^j < 2^-1075 every term is 0; the larger of the two
@@ -50,7 +77,8 @@ constexpr int ASYMPTOTIC_TERMS = 754;
 // 30 add less than 1e-3 ulp of |erfc z|. The real sums add no term much larger than the
 // result, so the value is within about one ulp: unlike 1 - e^(-t^2) * (series), which
 // loses log2(erf/erfc) bits of erfc as erfc falls below erf. The complex sums add terms
-// up to about 6 times |erfc z|.
+// up to about 6 times |erfc z|. The tables stand as the tool prints them: the shortest
+// decimal that reads back as each double.
 constexpr int ERFC_TERMS = 31;
 constexpr double ERFC_TAYLOR[8][ERFC_TERMS] = {
     {0.42632554338440803, -0.8223213592243077, 0.4625557645636731, 0.1006487080300585, -0.18249270398801165,
@@ -239,9 +267,9 @@ constexpr double ERF_TAYLOR[13] = {
     1.1283791670955126,     -0.37612638903183754,  0.11283791670955126,    -0.026866170645131252, 0.005223977625442188,
     -0.0008548327023450853, 0.00012055332981789664, -1.492565035840625e-05, 1.6462114365889248e-06,
     -1.6365844691234924e-07, 1.4807192815879218e-08, -1.2290555301717928e-09, 9.422759064650411e-11};
-constexpr double ERF_TAYLOR_LO = 1.533545961316588e-17;
+constexpr double ERF_TAYLOR_LO = 0x1.1ae3a914fed8p-56;  // 1.533545961316588e-17
 constexpr int ERF_DEGREE = 12;
-constexpr double ROOT_HALF_LO = -4.833646656726457e-17;  // 1/sqrt 2 - ROOT_HALF
+constexpr double ROOT_HALF_LO = -0x1.bdd3413b26456p-55;  // -4.833646656726457e-17 = 1/sqrt 2 - ROOT_HALF
 constexpr double TAYLOR_SPLIT = 0.5;  // erf's own polynomial below it, erfc's from it to CF_FROM
 
 // erf(t) for 0 <= t <= 1/2: t times the polynomial in t^2, the leading product exact.
@@ -253,12 +281,18 @@ inline double erf_taylor(double t) {
     return lead + (product_error(t, ERF_TAYLOR[0], lead) + t * (s * p + ERF_TAYLOR_LO));
 }
 
+// The piece of [1/2, 1.5] holding v (0 <= (v - 1/2) * 8 <= 8 here), and its centre.
+inline int piece_of(double v) {
+    const double p = (v - TAYLOR_SPLIT) * 8.0;
+    return p < 7.0 ? static_cast<int>(p) : 7;
+}
+inline double centre_of(int i) { return 0.5625 + 0.125 * i; }
+
 // erfc(t + dt) for 1/2 <= t <= 1.5 and a correction dt far below the ulp of t: the
 // polynomial of the piece holding t. t - 1/2 and t - centre are exact.
 inline double erfc_taylor(double t, double dt = 0.0) {
-    const double p = (t - TAYLOR_SPLIT) * 8.0;
-    const int i = p < 7.0 ? static_cast<int>(p) : 7;  // 0 <= p <= 8 here
-    const double h = (t - (0.5625 + 0.125 * i)) + dt;
+    const int i = piece_of(t);
+    const double h = (t - centre_of(i)) + dt;
     const double* a = ERFC_TAYLOR[i];
     double s = a[ERFC_DEGREE];
     for (int n = ERFC_DEGREE - 1; n >= 1; --n) s = s * h + a[n];
@@ -273,9 +307,8 @@ inline double erfc_taylor(double t, double dt = 0.0) {
 constexpr double TAYLOR_IM = 0.6;
 constexpr double TAYLOR_BAND = 1.2;
 inline void erfc_taylor(Kra::num_val& res, const Kra::num_val& z) {
-    const double p = (z.rp - TAYLOR_SPLIT) * 8.0;
-    const int i = p < 7.0 ? static_cast<int>(p) : 7;  // 0 <= p <= 8 here
-    const double hr = z.rp - (0.5625 + 0.125 * i);
+    const int i = piece_of(z.rp);
+    const double hr = z.rp - centre_of(i);
     if (std::fabs(z.ip) <= TAYLOR_IM) {
         const double hi = z.ip;
         const double* a = ERFC_TAYLOR[i];
@@ -535,7 +568,7 @@ void zuerfc(Kra::num_val& res, double* unit, const Kra::num_val& y) {
     // The continued fraction converges slowly for a small real part unless |z| is
     // large; the band 0.1 < Re z <= 1.1 below the line 5 Re z + |Im z| = 7.5 goes to
     // the power series, whose terms there exceed the sum by at most about e^(2 Re(z)^2).
-    const bool slow_fraction = z.rp <= 1.1 && r2 <= 36.0 && 5.0 * z.rp + std::fabs(z.ip) < 7.5;
+    const bool slow_fraction = z.rp <= 1.1 && r2 <= SERIES_REACH && 5.0 * z.rp + std::fabs(z.ip) < 7.5;
     if (z.rp >= TAYLOR_SPLIT && z.rp <= CF_FROM && std::fabs(z.ip) <= TAYLOR_BAND) {
         // Near the real axis from 1/2 to 1.5: erfc itself by its Taylor polynomial.
         erfc_taylor(res, z);
@@ -555,7 +588,7 @@ void zuerfc(Kra::num_val& res, double* unit, const Kra::num_val& y) {
         e.rp = e.rp * RECIP_SQRT_PI;
         e.ip = e.ip * RECIP_SQRT_PI;
         zumult(res, e, s);
-    } else if (r2 <= 36.0) {
+    } else if (r2 <= SERIES_REACH) {
         // Power series for erf: erfc = 1 - erf. Every term is the last one times
         // -z^2 (k - 2) / (k n), k = 2n + 1.
         // The terms fall below half the smallest subnormal, and so round to 0 and end

@@ -1,5 +1,6 @@
 // Error function, complementary error function, cumulative standard normal
 // distribution and factorial: erf, erfc, cnorm, fact; zuerf, zuerfc, zucnorm, zufact.
+// Methods and accuracy in erf.cpp.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,20 @@
+// Exponential and logarithms of z = x + iy, with the correctly rounded exp and log.
+//
+// exp: e^x (cos y + i sin y); x > maxarg raises "overflow" and |y| > SIGNIFICANCE_LIMIT
+//   "significance lost". docs/accuracy.md#exp.
+// log: ln|z| + i arg z, |z| by the scaled magnitude; where |z| is subnormal it is taken
+//   of z 2^600 and 600 ln 2 (in two parts) subtracted, where it overflows of z / 2 and
+//   ln 2 added. The angle is fixed on the axes (zu_atan2). 0 raises "domain error".
+//   docs/accuracy.md#log, docs/accuracy.md#zulog; log0 (docs/accuracy.md#log0) gives
+//   -MAX_REAL at 0.
+// logb: log10 x / log10 b for a positive real x, ln z / ln b otherwise; a complex base,
+//   one below 1e-15 or 1 raises "Invalid base". docs/accuracy.md#logb.
 #include "kernels/explog.h"
 
+#include <cfloat>
 #include <cmath>
 
+#include "kernels/limits.h"
 #include "kernels/parts.h"
 #include "tov/elementary.h"
 
@@ -21,7 +34,7 @@ void zuexp(Kra::num_val& res, const Kra::num_val& a) {
         res.ip = 0.0;
         return;
     }
-    if (std::fabs(y) > 1e12) Throw(Msg::Significance, NoArg);
+    if (std::fabs(y) > SIGNIFICANCE_LIMIT) Throw(Msg::Significance, NoArg);
     const double e = tov::elementary::exp(x);
     res.rp = e * std::cos(y);
     res.ip = e * std::sin(y);
@@ -36,11 +49,10 @@ void zulog(Kra::num_val& res, const Kra::num_val& a) {
     const double ax = std::fabs(x), ay = std::fabs(y);
     if (x != 0.0 && y != 0.0 && ax < 0x1p-1022 && ay < 0x1p-1022) {
         // |z| rounded to a subnormal keeps few digits: ln|z| = ln|z 2^600| - 600 ln 2,
-        // with 600 ln 2 in two parts.
+        // with 600 ln 2 in two parts (415.88830833596717 and 1.8355172981578424e-14).
         zuabs(mag, Kra::num_val(x * 0x1p600, y * 0x1p600));
-        res.rp = (tov::elementary::log(mag.rp) - 415.88830833596717) - 1.8355172981578424e-14;
-    } else if (m > 1.7976931348623157e308 && ax <= 1.7976931348623157e308 &&
-               ay <= 1.7976931348623157e308) {
+        res.rp = (tov::elementary::log(mag.rp) - 0x1.9fe3682cd3be4p+8) - 0x1.4aa84b6b3b125p-46;
+    } else if (m > DBL_MAX && ax <= DBL_MAX && ay <= DBL_MAX) {
         // |z| beyond the largest double: ln|z| = ln|z / 2| + ln 2.
         zuabs(mag, Kra::num_val(x * 0.5, y * 0.5));
         res.rp = tov::elementary::log(mag.rp) + LOG_2;

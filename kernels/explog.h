@@ -1,5 +1,7 @@
 // Exponential and logarithms: exp, log, log0, logb; zuexp, zulog, zulogb and the
-// two-argument real arctangent that fixes the angle on the axes.
+// two-argument real arctangent that fixes the angle on the axes. The real exp of a
+// vector element is the correctly rounded one with the scalar kernel's overflow check;
+// log0 is log with -MAX_REAL at 0. Methods and accuracy in explog.cpp.
 #pragma once
 
 #include <cmath>

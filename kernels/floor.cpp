@@ -1,3 +1,15 @@
+// Floor, ceiling and truncation, part by part.
+//
+// floor, ceil, trunc: the IEEE floor and ceiling, or the tolerant forms of
+//   kernels/snapping.h, by the host option. docs/accuracy.md#floor,
+//   docs/accuracy.md#ceil, docs/accuracy.md#trunc; the always-tolerant floorFuzzy,
+//   ceilFuzzy, truncFuzzy: docs/accuracy.md#floorfuzzy, docs/accuracy.md#ceilfuzzy,
+//   docs/accuracy.md#truncfuzzy.
+// Floor, Ceil, Trunc and their Fuzzy forms: to multiples of |b|, after the step's checks
+//   ("must be real", then "must be nonzero", argument 2); the ceiling as minus the floor
+//   of -a, truncation as the floor or the ceiling by the sign. docs/accuracy.md#floor-1,
+//   docs/accuracy.md#ceil-1, docs/accuracy.md#trunc-1, docs/accuracy.md#floorfuzzy-1,
+//   docs/accuracy.md#ceilfuzzy-1, docs/accuracy.md#truncfuzzy-1.
 #include "kernels/floor.h"
 
 #include <cmath>
@@ -17,11 +29,28 @@ void check_step(const Kra::num_val& b) {
 
 double trunc_exact(double p) { return p < 0.0 ? std::ceil(p) : std::floor(p); }
 
+// Ceiling to a multiple, by the floor of the negated value.
+template <double (*Floor)(double, double)>
+double ceil_to(double p, double step) {
+    return -Floor(-p, step);
+}
+
 // Truncation to a multiple: the floor for p >= 0 (NaN included), the ceiling below.
 template <double (*Floor)(double, double)>
 double trunc_to(double p, double step) {
-    return p < 0.0 ? -Floor(-p, step) : Floor(p, step);
+    return p < 0.0 ? ceil_to<Floor>(p, step) : Floor(p, step);
 }
+
+// Both parts of a rounded to multiples of |b.rp| by F, once the step has passed.
+template <double (*F)(double, double)>
+void to_step(Kra::num_val& res, const Kra::num_val& a, const Kra::num_val& b) {
+    check_step(b);
+    res.rp = F(a.rp, b.rp);
+    res.ip = F(a.ip, b.rp);
+}
+
+// The double overload of the tolerant floor to a multiple.
+constexpr double (*floor_fuzzy)(double, double) = &zuFloorFuzzy;
 
 }  // namespace
 
@@ -60,41 +89,27 @@ void zutrunc(Kra::num_val& r, const Kra::num_val& a) {
 }
 
 void zuFloorStrict(Kra::num_val& res, const Kra::num_val& a, const Kra::num_val& b) {
-    check_step(b);
-    res.rp = zuFloor(a.rp, b.rp);
-    res.ip = zuFloor(a.ip, b.rp);
+    to_step<zuFloor>(res, a, b);
 }
 
 void zuFloorFuzzy(Kra::num_val& res, const Kra::num_val& a, const Kra::num_val& b) {
-    check_step(b);
-    res.rp = zuFloorFuzzy(a.rp, b.rp);
-    res.ip = zuFloorFuzzy(a.ip, b.rp);
+    to_step<floor_fuzzy>(res, a, b);
 }
 
 void zuCeilStrict(Kra::num_val& res, const Kra::num_val& a, const Kra::num_val& b) {
-    check_step(b);
-    res.rp = -zuFloor(-a.rp, b.rp);
-    res.ip = -zuFloor(-a.ip, b.rp);
+    to_step<ceil_to<zuFloor>>(res, a, b);
 }
 
 void zuCeilFuzzy(Kra::num_val& res, const Kra::num_val& a, const Kra::num_val& b) {
-    check_step(b);
-    res.rp = -zuFloorFuzzy(-a.rp, b.rp);
-    res.ip = -zuFloorFuzzy(-a.ip, b.rp);
+    to_step<ceil_to<floor_fuzzy>>(res, a, b);
 }
 
 void zuTruncStrict(Kra::num_val& res, const Kra::num_val& a, const Kra::num_val& b) {
-    check_step(b);
-    res.rp = trunc_to<zuFloor>(a.rp, b.rp);
-    res.ip = trunc_to<zuFloor>(a.ip, b.rp);
+    to_step<trunc_to<zuFloor>>(res, a, b);
 }
 
 void zuTruncFuzzy(Kra::num_val& res, const Kra::num_val& a, const Kra::num_val& b) {
-    check_step(b);
-    // The double overload of the tolerant floor to a multiple.
-    constexpr double (*fuzzy)(double, double) = &zuFloorFuzzy;
-    res.rp = trunc_to<fuzzy>(a.rp, b.rp);
-    res.ip = trunc_to<fuzzy>(a.ip, b.rp);
+    to_step<trunc_to<floor_fuzzy>>(res, a, b);
 }
 
 }  // namespace Tov

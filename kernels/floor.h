@@ -4,7 +4,8 @@
 // A complex value is rounded part by part, both parts with the same step. The forms
 // without Fuzzy in their name choose by the host option, read at each use: set means
 // exact, clear means tolerant. The real functions of their tags are always exact, so
-// the option acts only on scalars and where a complex operand takes part.
+// the option acts only on scalars and where a complex operand takes part. Methods and
+// accuracy in floor.cpp and snapping.cpp.
 #pragma once
 
 #include <cmath>

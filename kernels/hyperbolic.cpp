@@ -1,17 +1,31 @@
+// Hyperbolic functions of z = x + iy: the circular forms with the parts exchanged, with
+// the correctly rounded exp, sinh and cosh.
+//
+// sinh: sinh x cos y + i cosh x sin y, the one-part forms on the axes; beyond COSH_LIMIT
+//   in |x| by big_cosh_sinh; |x| > SIGNIFICANCE_LIMIT raises "overflow".
+//   docs/accuracy.md#sinh.
+// cosh: cosh x cos y + i sinh x sin y; |x| > 710.47 or an infinite part raises "overflow".
+//   docs/accuracy.md#cosh.
+// tanh: (sinh 2x + i sin 2y) / (cosh 2x + cos 2y), the denominator as 2(sinh^2 x + cos^2 y)
+//   near a pole or where 2y overflows; +-1 beyond TANH_SATURATION in |x|.
+//   docs/accuracy.md#tanh.
+// coth: (cosh x sinh x - i cos y sin y) / (sinh^2 x cos^2 y + cosh^2 x sin^2 y); 1/z below
+//   TINY, sign(x) - 4i sin y cos y e^(-2|x|) beyond SQUARE_OVERFLOW; 0 raises
+//   "singularity". docs/accuracy.md#coth.
+// sech, csch: the conjugate of cosh z (sinh z) over |cosh z|^2 (|sinh z|^2), 1/sinh x
+//   forms beyond SQUARE_OVERFLOW, 0 beyond RECIPROCAL_FLUSH, 1/z below TINY (csch); poles
+//   on the imaginary axis raise "singularity". docs/accuracy.md#sech,
+//   docs/accuracy.md#csch.
 #include "kernels/hyperbolic.h"
 
-#include "kernels/circular.h"
+#include <cfloat>
+
+#include "kernels/arith.h"
+#include "kernels/limits.h"
 
 namespace Tov {
 
 namespace {
-
-// Beyond this |x| the products of cosh x and sinh x overflow; there the forms in
-// e^-|x| are exact to far below one rounding.
-constexpr double LARGE_RE = 354.5;
-
-// A NaN or infinite y fails the test against it.
-constexpr double LARGEST_FINITE = 1.7976931348623157e308;
 
 void zero(Kra::num_val& r) {
     r.rp = 0.0;
@@ -20,9 +34,25 @@ void zero(Kra::num_val& r) {
 
 }  // namespace
 
+void big_cosh_sinh(double t, double a, double b, double& ca, double& sb) {
+    const double e = tov::elementary::exp(std::fabs(t) * 0.5);
+    if (e > DBL_MAX && std::fabs(t) < QUARTERS_LIMIT) {
+        const double f = tov::elementary::exp(std::fabs(t) * 0.25);
+        const double h = f * 0.5;
+        ca = a * f * f * f * h;
+        sb = b * f * f * f * std::copysign(h, t);
+        return;
+    }
+    const double g = e * 0.5;
+    ca = a * e * g;
+    sb = b * e * std::copysign(g, t);
+}
+
 void zusinh(Kra::num_val& r, const Kra::num_val& a) {
     const double x = a.rp, y = a.ip;
-    if (x != 0.0 && std::fabs(x) > 1000000000000.0) Throw(Msg::Overflow, NoArg);
+    // The real part is held to the bound sin and cos put on their angle; beyond it the
+    // scaled products below would only give infinities or NaN.
+    if (x != 0.0 && std::fabs(x) > SIGNIFICANCE_LIMIT) Throw(Msg::Overflow, NoArg);
     if (y == 0.0) {
         r.rp = tov::elementary::sinh(x);
         r.ip = 0.0;
@@ -30,21 +60,8 @@ void zusinh(Kra::num_val& r, const Kra::num_val& a) {
         r.rp = 0.0;
         r.ip = std::sin(y);
     } else if (std::fabs(x) > COSH_LIMIT) {
-        // cosh x overflows while cosh x * sin y may not: apply the small factor
-        // between the two halves of e^|x| / 2.
-        const double e = tov::elementary::exp(std::fabs(x) * 0.5);
-        if (e > LARGEST_FINITE && std::fabs(x) < 1500.0) {
-            // Even e^(|x|/2) overflows; in quarters of the exponent a small factor
-            // still comes in before the product leaves the range.
-            const double f = tov::elementary::exp(std::fabs(x) * 0.25);
-            const double h = f * 0.5;
-            r.rp = std::cos(y) * f * f * f * std::copysign(h, x);
-            r.ip = std::sin(y) * f * f * f * h;
-            return;
-        }
-        const double g = e * 0.5;
-        r.rp = std::cos(y) * e * std::copysign(g, x);
-        r.ip = std::sin(y) * e * g;
+        // cosh x overflows while cosh x * sin y may not.
+        big_cosh_sinh(x, std::sin(y), std::cos(y), r.ip, r.rp);
     } else {
         r.rp = tov::elementary::sinh(x) * std::cos(y);
         r.ip = tov::elementary::cosh(x) * std::sin(y);
@@ -72,16 +89,16 @@ void zutanh(Kra::num_val& r, const Kra::num_val& a) {
     if (x == 0.0) {
         r.rp = 0.0;
         r.ip = std::sin(y) / std::cos(y);
-    } else if (x > 25.0) {
+    } else if (x > TANH_SATURATION) {
         r.rp = 1.0;
         r.ip = 0.0;
-    } else if (x < -25.0) {
+    } else if (x < -TANH_SATURATION) {
         r.rp = -1.0;
         r.ip = 0.0;
     } else if (y == 0.0) {
         r.rp = std::tanh(x);
         r.ip = 0.0;
-    } else if (std::fabs(y) > 0x1.fffffffffffffp1022 && std::fabs(y) <= LARGEST_FINITE) {
+    } else if (std::fabs(y) > 0x1.fffffffffffffp1022 && std::fabs(y) <= DBL_MAX) {
         // 2y overflows: the double angle from sin y and cos y, with the denominator
         // cosh 2x + cos 2y as 2(sinh^2 x + cos^2 y).
         const double s = tov::elementary::sinh(x);
@@ -123,7 +140,7 @@ void zucoth(Kra::num_val& r, const Kra::num_val& a) {
         tiny_reciprocal(r, x, y);
         return;
     }
-    if (std::fabs(x) > LARGE_RE && std::fabs(y) <= LARGEST_FINITE) {
+    if (std::fabs(x) > SQUARE_OVERFLOW && std::fabs(y) <= DBL_MAX) {
         // cosh x sinh x overflows; coth z = sign(x) - i 2 sin 2y e^(-2|x|).
         const double e = tov::elementary::exp(-std::fabs(x));
         r.rp = std::copysign(1.0, x);
@@ -142,7 +159,7 @@ void zucoth(Kra::num_val& r, const Kra::num_val& a) {
 
 void zusech(Kra::num_val& r, const Kra::num_val& a) {
     const double x = a.rp, y = a.ip;
-    if (x > 706.0 || x < -706.0) return zero(r);
+    if (x > RECIPROCAL_FLUSH || x < -RECIPROCAL_FLUSH) return zero(r);
     if (y == 0.0) {
         r.rp = 1.0 / tov::elementary::cosh(x);
         r.ip = 0.0;
@@ -155,7 +172,7 @@ void zusech(Kra::num_val& r, const Kra::num_val& a) {
         r.ip = 0.0;
         return;
     }
-    if (std::fabs(x) > LARGE_RE) {
+    if (std::fabs(x) > SQUARE_OVERFLOW) {
         // sinh^2 x overflows; cosh x = |sinh x| there.
         const double u = 1.0 / tov::elementary::sinh(x);
         r.rp = std::cos(y) * std::fabs(u);
@@ -174,7 +191,7 @@ void zusech(Kra::num_val& r, const Kra::num_val& a) {
 
 void zucsch(Kra::num_val& r, const Kra::num_val& a) {
     const double x = a.rp, y = a.ip;
-    if (x > 706.0 || x < -706.0) return zero(r);
+    if (x > RECIPROCAL_FLUSH || x < -RECIPROCAL_FLUSH) return zero(r);
     if (y == 0.0) {
         if (x == 0.0) Throw(Msg::Singularity, NoArg);
         r.rp = 1.0 / tov::elementary::sinh(x);
@@ -192,7 +209,7 @@ void zucsch(Kra::num_val& r, const Kra::num_val& a) {
         tiny_reciprocal(r, x, y);
         return;
     }
-    if (std::fabs(x) > LARGE_RE) {
+    if (std::fabs(x) > SQUARE_OVERFLOW) {
         const double u = 1.0 / tov::elementary::sinh(x);
         r.rp = std::cos(y) * u;
         r.ip = -(std::sin(y) * std::fabs(u));

@@ -1,7 +1,8 @@
 // Hyperbolic functions: sinh, cosh, tanh, coth, sech, csch.
 //
 // The real-element functions of real vectors are often the bare IEEE function with
-// fewer checks than the scalar kernel; each difference is deliberate.
+// fewer checks than the scalar kernel; each difference is deliberate. Methods and
+// accuracy of the complex kernels in hyperbolic.cpp.
 #pragma once
 
 #include <cmath>
@@ -18,6 +19,12 @@ void zutanh(Kra::num_val& r, const Kra::num_val& a);
 void zucoth(Kra::num_val& r, const Kra::num_val& a);
 void zusech(Kra::num_val& r, const Kra::num_val& a);
 void zucsch(Kra::num_val& r, const Kra::num_val& a);
+
+// ca = a cosh t and sb = b sinh t for |t| > COSH_LIMIT, where cosh t and sinh t overflow
+// while the products may not: e^|t| / 2 is formed as e (e / 2) with e = e^(|t|/2) and the
+// factor put in between, and where even e overflows (up to QUARTERS_LIMIT) as f^3 (f / 2)
+// with f = e^(|t|/4). The complex sin, cos and sinh share it.
+void big_cosh_sinh(double t, double a, double b, double& ca, double& sb);
 
 struct TovSinh {
     static void op(Kra::num_val& r, const Kra::num_val& a) { zusinh(r, a); }

@@ -1,3 +1,22 @@
+// Inverse circular functions of z = x + iy.
+//
+// asin, acos: off the axes the cancellation-free core asin_parts, after Hull, Fairgrieve
+//   and Tang (ACM TOMS 23, 1997): with A = (|z + 1| + |z - 1|) / 2 and B = x / A, the real
+//   parts are asin B and acos B while B <= 0.6417 and atan(x / D), atan(D / x) nearer 1,
+//   D = sqrt(A^2 - x^2) formed from exact differences; the imaginary part is
+//   ln(A + sqrt(A^2 - 1)), by log1p of A - 1 (formed without cancellation) while
+//   A <= 1.5; far-out forms beyond FAR_OUT. On the axes the closed forms, ln(2|t|) from
+//   SQUARE_LIMIT on; a NaN or infinite part through the scaled |z + 1| and |z - 1|.
+//   acos is pi/2 - asin, save off the axes, where its real part comes from the core.
+//   docs/accuracy.md#asin, docs/accuracy.md#acos.
+// atan: (1/2) atan2(2x, 1 - x^2 - y^2) + i (1/4) log1p(4|y| / (x^2 + (1 - |y|)^2)) with
+//   the sign of y; on the imaginary axis atanh y near 0 and log1p far out; +-pi/2 beyond
+//   1e76. +-i raise "domain error". docs/accuracy.md#atan.
+// acot: atan(1/z) where Re z > 0 and |z| > 1, pi/2 - atan z elsewhere.
+//   docs/accuracy.md#acot.
+// asec, acsc: acos(1/z) and asin(1/z) (of_reciprocal); where 1/z overflows, the function
+//   of 1/(z 2^64) with 64 ln 2 added back to the magnitude of the logarithmic part. 0
+//   raises "singularity". docs/accuracy.md#asec, docs/accuracy.md#acsc.
 #include "kernels/inverse_circular.h"
 
 #include <cfloat>
@@ -6,18 +25,15 @@
 #include "engine/errors.h"
 #include "kernels/arith.h"
 #include "kernels/explog.h"
+#include "kernels/limits.h"
 #include "tov/elementary.h"
 
 namespace Tov {
 
 namespace {
 
-constexpr double EPS = 2.220446049250313e-16;
-
-// Written so that NaN and both infinities are not finite.
-inline bool finite(double v) { return -DBL_MAX <= v && v <= DBL_MAX; }
-// Sign of a nonzero, non-NaN v.
-inline double sgn(double v) { return v > 0.0 ? 1.0 : -1.0; }
+// Beyond this in either part asin_parts takes the far-out forms.
+constexpr double FAR_OUT = 1e10;
 
 }  // namespace
 
@@ -35,7 +51,7 @@ double csgn(double a, double b) {
 
 AsinParts asin_parts(double X, double Y) {
     AsinParts p;
-    if (X > 1e10 || Y > 1e10) {
+    if (X > FAR_OUT || Y > FAR_OUT) {
         // Far from the branch points the angle and ln(2|z|) are right to O(|z|^-2).
         p.ra = std::atan2(X, Y);
         p.rc = std::atan2(Y, X);
@@ -68,7 +84,7 @@ AsinParts asin_parts(double X, double Y) {
     if (A <= 1.5) {
         double Am1;
         if (X < 1.0) {
-            if (Y < EPS * (1.0 - X)) {
+            if (Y < EPSILON * (1.0 - X)) {
                 p.im = Y / std::sqrt((1.0 - X) * (1.0 + X));
                 return p;
             }
@@ -112,16 +128,16 @@ void zuasin(Kra::num_val& r, const Kra::num_val& a) {
         // a positive one on x < -1. A NaN x matches no case and leaves 0 + 0i.
         if (std::fabs(x) <= 1.0) {
             r.rp = std::asin(x);
-        } else if (1.0 < x && x < 1e+153) {
+        } else if (1.0 < x && x < SQUARE_LIMIT) {
             r.rp = HALF_PI;
             r.ip = -tov::elementary::log(std::sqrt(x * x - 1.0) + x);
-        } else if (x >= 1e+153) {
+        } else if (x >= SQUARE_LIMIT) {
             r.rp = HALF_PI;
             r.ip = -LOG_2 - tov::elementary::log(x);
-        } else if (-1e+153 < x && x < -1.0) {
+        } else if (-SQUARE_LIMIT < x && x < -1.0) {
             r.rp = -HALF_PI;
             r.ip = tov::elementary::log(std::sqrt(x * x - 1.0) - x);
-        } else if (x <= -1e+153) {
+        } else if (x <= -SQUARE_LIMIT) {
             r.rp = -HALF_PI;
             r.ip = tov::elementary::log(-x) + LOG_2;
         }
@@ -130,9 +146,9 @@ void zuasin(Kra::num_val& r, const Kra::num_val& a) {
 
     if (x == 0.0) {
         // Imaginary axis.
-        if (0.0 < y && y < 1e+153) r.ip = tov::elementary::log(std::sqrt(y * y + 1.0) + y);
-        else if (y >= 1e+153) r.ip = tov::elementary::log(y) + LOG_2;
-        else if (-1e+153 < y && y < 0.0) r.ip = -tov::elementary::log(std::sqrt(y * y + 1.0) - y);
+        if (0.0 < y && y < SQUARE_LIMIT) r.ip = tov::elementary::log(std::sqrt(y * y + 1.0) + y);
+        else if (y >= SQUARE_LIMIT) r.ip = tov::elementary::log(y) + LOG_2;
+        else if (-SQUARE_LIMIT < y && y < 0.0) r.ip = -tov::elementary::log(std::sqrt(y * y + 1.0) - y);
         else r.ip = -tov::elementary::log(-y) - LOG_2;
         return;
     }
@@ -258,25 +274,13 @@ bool reciprocal(Kra::num_val& w, const Kra::num_val& a) {
     }
     if (!finite(a.rp) || !finite(a.ip)) return false;
     // The scaling by 2^64 is exact, and the scaled reciprocal (below 1.1e304 in
-    // magnitude) stays beyond 1e10, where the kernels use their far-out forms.
+    // magnitude) stays beyond FAR_OUT = 1e10, where the kernels use their far-out forms.
     zudiv(w, Kra::num_val(1.0), Kra::num_val(a.rp * 0x1p64, a.ip * 0x1p64));
     return true;
 }
 
-void zuasec(Kra::num_val& r, const Kra::num_val& a) {
-    if (a.rp == 0.0 && a.ip == 0.0) Throw(Msg::Singularity, NoArg);
-    Kra::num_val w;
-    const bool scaled = reciprocal(w, a);
-    zuacos(r, w);
-    if (scaled) r.ip = shifted(r.ip);
-}
+void zuasec(Kra::num_val& r, const Kra::num_val& a) { of_reciprocal<zuacos, &Kra::num_val::ip>(r, a); }
 
-void zuacsc(Kra::num_val& r, const Kra::num_val& a) {
-    if (a.rp == 0.0 && a.ip == 0.0) Throw(Msg::Singularity, NoArg);
-    Kra::num_val w;
-    const bool scaled = reciprocal(w, a);
-    zuasin(r, w);
-    if (scaled) r.ip = shifted(r.ip);
-}
+void zuacsc(Kra::num_val& r, const Kra::num_val& a) { of_reciprocal<zuasin, &Kra::num_val::ip>(r, a); }
 
 }  // namespace Tov

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/constants.h"
+#include "engine/errors.h"
 #include "tov/host/values.h"
 
 namespace Tov {
@@ -20,9 +21,20 @@ double unit_real_part(double v);
 // function of w is then far out, where its logarithmic part is ln|w| + ln 2 to far
 // below one rounding, and the caller adds RECIPROCAL_SHIFT = 64 ln 2 to its magnitude.
 bool reciprocal(Kra::num_val& w, const Kra::num_val& a);
-inline constexpr double RECIPROCAL_SHIFT = 44.3614195558365;
+inline constexpr double RECIPROCAL_SHIFT = 0x1.62e42fefa39efp+5;  // 44.3614195558365
 // v with its magnitude raised by RECIPROCAL_SHIFT (v is a logarithm far from 0).
 inline double shifted(double v) { return v < 0.0 ? v - RECIPROCAL_SHIFT : v + RECIPROCAL_SHIFT; }
+// The reciprocal functions asec, acsc, asech, acsch: F(1/a), "singularity" at 0; where
+// 1/a overflows, F of the scaled reciprocal with its logarithmic part (Log, the
+// imaginary part of acos and asin, the real part of acosh and asinh) shifted back.
+template <void (*F)(Kra::num_val&, const Kra::num_val&), double Kra::num_val::*Log>
+void of_reciprocal(Kra::num_val& r, const Kra::num_val& a) {
+    if (a.rp == 0.0 && a.ip == 0.0) Throw(Msg::Singularity, NoArg);
+    Kra::num_val w;
+    const bool scaled = reciprocal(w, a);
+    F(r, w);
+    if (scaled) r.*Log = shifted(r.*Log);
+}
 
 // Real parts of asin and acos and the magnitude of the imaginary part of
 // asin(X + iY), for finite X > 0 and Y > 0, each without cancellation.

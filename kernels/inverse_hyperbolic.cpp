@@ -1,6 +1,22 @@
+// Inverse hyperbolic functions of z = x + iy.
+//
+// asinh: -i asin(iz), the arcsine core asin_parts (Hull, Fairgrieve and Tang) with the
+//   parts exchanged; asinh of the real axis below 1 in magnitude; on the axes the closed
+//   forms, ln(2|t|) from SQUARE_LIMIT on; NaN and infinite parts through the scaled
+//   |z + i| and |z - i|. docs/accuracy.md#asinh.
+// acosh: from the same core, real part |Im asin z| and imaginary part Re acos z with the
+//   sign of y; asinh |y| near the origin on the imaginary axis; +pi on the cut x < -1.
+//   docs/accuracy.md#acosh.
+// atanh: (1/4) log1p(4|x| / ((1 - |x|)^2 + y^2)) with the sign of x, plus
+//   i (atan2(y, 1 - x) + atan2(y, 1 + x)) / 2; atanh of the real axis below 1/2 and log1p
+//   beyond 2; 1/z far out. +-1 raise "singularity". docs/accuracy.md#atanh.
+// acoth: atanh(1/z) off the real axis beyond |z| = 2 and on the real axis beyond 1,
+//   else (1/2) ln((z + 1) / (z - 1)) with the real part by log1p; 0 beyond SQUARE_LIMIT.
+//   +-1 raise "singularity". docs/accuracy.md#acoth.
+// asech, acsch: acosh(1/z) and asinh(1/z) (of_reciprocal), with 64 ln 2 added back where
+//   1/z overflows. 0 raises "singularity". docs/accuracy.md#asech, docs/accuracy.md#acsch.
 #include "kernels/inverse_hyperbolic.h"
 
-#include <cfloat>
 #include <cmath>
 
 #include "engine/constants.h"
@@ -8,18 +24,10 @@
 #include "kernels/arith.h"
 #include "kernels/explog.h"
 #include "kernels/inverse_circular.h"
+#include "kernels/limits.h"
 #include "tov/elementary.h"
 
 namespace Tov {
-
-namespace {
-
-// Written so that NaN and both infinities are not finite.
-inline bool finite(double v) { return -DBL_MAX <= v && v <= DBL_MAX; }
-// Sign of a nonzero, non-NaN v.
-inline double sgn(double v) { return v > 0.0 ? 1.0 : -1.0; }
-
-}  // namespace
 
 void zuasinh(Kra::num_val& r, const Kra::num_val& a) {
     const double x = a.rp, y = a.ip;
@@ -45,7 +53,7 @@ void zuasinh(Kra::num_val& r, const Kra::num_val& a) {
     if (x == 0.0 && y == 0.0) return;
 
     if (y == 0.0) {
-        if (ax > 1e+153) r.rp = x >= 0.0 ? tov::elementary::log(x) + LOG_2 : -(tov::elementary::log(-x) + LOG_2);
+        if (ax > SQUARE_LIMIT) r.rp = x >= 0.0 ? tov::elementary::log(x) + LOG_2 : -(tov::elementary::log(-x) + LOG_2);
         else if (x >= 0.0) r.rp = tov::elementary::log(std::sqrt(x * x + 1.0) + x);
         else r.rp = -tov::elementary::log(std::sqrt(x * x + 1.0) - x);
         return;
@@ -53,15 +61,15 @@ void zuasinh(Kra::num_val& r, const Kra::num_val& a) {
 
     if (x == 0.0) {
         // Imaginary axis: the cuts beyond +-i, where the real part follows the sign of y.
-        if (-1e+153 < y && y < -1.0) {
+        if (-SQUARE_LIMIT < y && y < -1.0) {
             r.rp = -tov::elementary::log(std::sqrt(y * y - 1.0) - y);
             r.ip = -HALF_PI;
-        } else if (y <= -1e+153) {
+        } else if (y <= -SQUARE_LIMIT) {
             r.rp = -tov::elementary::log(-y) - LOG_2;
             r.ip = -HALF_PI;
         } else if (-1.0 <= y && y <= 1.0) {
             r.ip = std::asin(y);
-        } else if (1.0 < y && y < 1e+153) {
+        } else if (1.0 < y && y < SQUARE_LIMIT) {
             r.rp = tov::elementary::log(std::sqrt(y * y - 1.0) + y);
             r.ip = HALF_PI;
         } else {
@@ -73,7 +81,7 @@ void zuasinh(Kra::num_val& r, const Kra::num_val& a) {
 
     // Off the axes with a NaN or infinite part. r1 = |z + i|, r2 = |z - i|.
     double r1, r2, h1, h2;
-    if (!(ax > 1e+153) && !(ay > 1e+153)) {
+    if (!(ax > SQUARE_LIMIT) && !(ay > SQUARE_LIMIT)) {
         const double q = x * x;
         r1 = std::sqrt(((y + 2.0) * y + q) + 1.0);
         r2 = std::sqrt(((y * y + q) - y * 2.0) + 1.0);
@@ -127,23 +135,25 @@ void zuacosh(Kra::num_val& r, const Kra::num_val& a) {
     if (y == 0.0) {
         // Real axis: complex below 1, with +pi on the cut x < -1.
         if (x < -1.0) {
-            r.rp = x > -1e+153 ? tov::elementary::log(std::sqrt(x * x - 1.0) - x) : tov::elementary::log(-x) + LOG_2;
+            r.rp = x > -SQUARE_LIMIT ? tov::elementary::log(std::sqrt(x * x - 1.0) - x)
+                                     : tov::elementary::log(-x) + LOG_2;
             r.ip = PI;
         } else if (-1.0 <= x && x < 1.0) {
             r.rp = 0.0;
             r.ip = csgn(1.0 - x, 0.0) * std::acos(x);
         } else {
-            r.rp = x < 1e+153 ? tov::elementary::log(std::sqrt(x * x - 1.0) + x) : tov::elementary::log(x) + LOG_2;
+            r.rp = x < SQUARE_LIMIT ? tov::elementary::log(std::sqrt(x * x - 1.0) + x)
+                                    : tov::elementary::log(x) + LOG_2;
             r.ip = 0.0;
         }
         return;
     }
 
     if (x == 0.0) {
-        if (y > 1e+153) {
+        if (y > SQUARE_LIMIT) {
             r.rp = tov::elementary::log(y) + LOG_2;
             r.ip = HALF_PI;
-        } else if (y < -1e+153) {
+        } else if (y < -SQUARE_LIMIT) {
             r.rp = tov::elementary::log(-y) + LOG_2;
             r.ip = -HALF_PI;
         } else {
@@ -158,7 +168,7 @@ void zuacosh(Kra::num_val& r, const Kra::num_val& a) {
 
     // Off the axes with a NaN or infinite part. r1 = |z + 1|, r2 = |z - 1|.
     double r1, r2, h1, h2;
-    if (!(ax > 1e+153) && !(ay > 1e+153)) {
+    if (!(ax > SQUARE_LIMIT) && !(ay > SQUARE_LIMIT)) {
         r1 = std::sqrt((x + 1.0) * (x + 1.0) + y * y);
         r2 = std::sqrt((x - 1.0) * (x - 1.0) + y * y);
         h1 = r1 * 0.5;
@@ -195,7 +205,7 @@ void zuatanh(Kra::num_val& r, const Kra::num_val& a) {
     const double ax = std::fabs(x), ay = std::fabs(y);
 
     if (y == 0.0) {
-        if (-1e+153 < x && x < 1e+153) {
+        if (-SQUARE_LIMIT < x && x < SQUARE_LIMIT) {
             if (x == 1.0 || x == -1.0) Throw(Msg::Singularity, NoArg);
             if (0.0 < ax && ax < 0.5) {
                 // ln|x + 1| - ln|x - 1| cancels near 0.
@@ -224,7 +234,7 @@ void zuatanh(Kra::num_val& r, const Kra::num_val& a) {
         return;
     }
 
-    if (!(ax > 1e+153) && !(ay > 1e+153)) {
+    if (!(ax > SQUARE_LIMIT) && !(ay > SQUARE_LIMIT)) {
         if (ax != 1.0 && !std::isnan(x) && !std::isnan(y)) {
             // |1 + z|^2 / |1 - z|^2 = 1 + 4x / |1 - z|^2, summed by log1p.
             const double t = 1.0 - ax;
@@ -271,7 +281,7 @@ void zuacoth(Kra::num_val& r, const Kra::num_val& a) {
         zuatanh(r, Kra::num_val(1.0 / x, 0.0));
         return;
     }
-    if ((x == 0.0 && std::fabs(y) > 1e+153) || std::fabs(x) > 1e+153 || std::fabs(y) > 1e+153) {
+    if ((x == 0.0 && std::fabs(y) > SQUARE_LIMIT) || std::fabs(x) > SQUARE_LIMIT || std::fabs(y) > SQUARE_LIMIT) {
         r.rp = 0.0;
         r.ip = 0.0;
         return;
@@ -297,20 +307,8 @@ void zuacoth(Kra::num_val& r, const Kra::num_val& a) {
     }
 }
 
-void zuasech(Kra::num_val& r, const Kra::num_val& a) {
-    if (a.rp == 0.0 && a.ip == 0.0) Throw(Msg::Singularity, NoArg);
-    Kra::num_val w;
-    const bool scaled = reciprocal(w, a);
-    zuacosh(r, w);
-    if (scaled) r.rp = shifted(r.rp);
-}
+void zuasech(Kra::num_val& r, const Kra::num_val& a) { of_reciprocal<zuacosh, &Kra::num_val::rp>(r, a); }
 
-void zuacsch(Kra::num_val& r, const Kra::num_val& a) {
-    if (a.rp == 0.0 && a.ip == 0.0) Throw(Msg::Singularity, NoArg);
-    Kra::num_val w;
-    const bool scaled = reciprocal(w, a);
-    zuasinh(r, w);
-    if (scaled) r.rp = shifted(r.rp);
-}
+void zuacsch(Kra::num_val& r, const Kra::num_val& a) { of_reciprocal<zuasinh, &Kra::num_val::rp>(r, a); }
 
 }  // namespace Tov

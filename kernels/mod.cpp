@@ -1,23 +1,29 @@
+// Modulus: a - k |b| with the sign of a, k the floored quotient moved to the next whole
+// number when the quotient lies within one relative unit (2^-52) of it, and a remainder
+// below |a| 2^-52 taken as 0. |b| < MIN_REAL raises "must be nonzero" (argument 2), |a|
+// below it gives 0. The scalar kernel also wants real operands ("must be real", argument
+// 1 or 2) and a quotient within 10^-32 to 10^32 ("significance lost").
+// docs/accuracy.md#mod.
 #include "kernels/mod.h"
 
 #include <cmath>
 
 #include "engine/constants.h"
 #include "engine/errors.h"
+#include "kernels/limits.h"
 
 namespace Tov {
 
 namespace {
 
-constexpr double kEpsilon = 2.220446049250313e-16;  // 2^-52
 constexpr double kSignificance = 32.0;               // largest |log10 |quotient|| accepted
 
 // The remainder of a by |b| once both are known to be of usable size.
 double remainder_of(double a, double b) {
     const double m = std::fabs(b);
     const double q = a / m;
-    const double tq = std::fabs(q) * kEpsilon;
-    const double ta = std::fabs(a) * kEpsilon;
+    const double tq = std::fabs(q) * EPSILON;
+    const double ta = std::fabs(a) * EPSILON;
     double k = std::floor(q);
     if (std::fabs((k + 1.0) - q) < tq) k = k + 1.0;
     else if (std::fabs((k - 1.0) - q) < tq) k = k - 1.0;

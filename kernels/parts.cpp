@@ -1,3 +1,6 @@
+// Magnitude: |z| as the larger part times sqrt(1 + q^2), q the smaller over the larger,
+// so that no square overflows or underflows; the plain magnitude on the axes.
+// docs/accuracy.md#abs, docs/accuracy.md#zuabs.
 #include "kernels/parts.h"
 
 #include <cmath>

@@ -1,4 +1,8 @@
 // Magnitude and parts: abs, re, im, conjugate, neg.
+//
+// re, im, conjugate and neg copy or negate a part, exactly; abs is zuabs (parts.cpp).
+// Accuracy: docs/accuracy.md#abs, docs/accuracy.md#re, docs/accuracy.md#im,
+// docs/accuracy.md#conjugate, docs/accuracy.md#neg.
 #pragma once
 
 #include <cmath>

@@ -1,3 +1,20 @@
+// Powers and roots.
+//
+// zupwr, real base and exponent: a whole exponent below 32 in magnitude (below 2^31 - 1
+//   for a negative base) by repeated squaring; otherwise the IEEE power for a positive
+//   base, 0, 1 or "singularity" for a zero base. A complex base or a negative base with
+//   a fractional exponent: z^2 and z^1 as they are, (iy)^n by quarter turns, other whole
+//   exponents from 0 to 2^31 - 1 by repeated complex squaring; a negative real base with
+//   an exponent neither whole nor half-whole as |x|^c (cos pi c, sin pi c), the modulus
+//   from one IEEE power and the angle pi (c mod 2) as a double-double; the rest, and every
+//   complex exponent, as exp(b ln a), "overflow" above MAX_REAL. docs/accuracy.md#zupwr.
+// sqrt: the principal root from sqrt|z| and half the angle, the argument scaled by an
+//   even power of two at the ends of the range; where the half-angle is subnormal the
+//   small part is y / (2 Re sqrt z). docs/accuracy.md#sqrt.
+// nthroot: N must be a positive integer ("must be positive integer", argument 2); a
+//   negative real base with an odd N gives the real root -(-x)^(1/N), anything else the
+//   principal z^(1/N). docs/accuracy.md#nthroot.
+// fmod: the floored remainder, from the IEEE remainder.
 #include "kernels/power.h"
 
 #include <cfloat>
@@ -9,20 +26,15 @@
 #include "engine/errors.h"
 #include "kernels/arith.h"
 #include "kernels/explog.h"
+#include "kernels/limits.h"
 #include "kernels/parts.h"
 
 namespace Tov {
 
 namespace {
 
-// Integer exponents of this magnitude or more are never converted to a 32-bit integer.
-constexpr double INT32_LIMIT = 2147483647.0;
-// 1 + 2^-52: the whole-number test of a real exponent on the complex-base path.
-constexpr double WHOLE_TEST = 1.0000000000000002;
-// 2^-52, added before the floor of the exponent modulo 4.
-constexpr double EPSILON = 2.220446049250313e-16;
-// pi - PI: the second part of pi, 0x1.1a62633145c07p-53.
-constexpr double PI_LO = 1.2246467991473532e-16;
+// pi - PI: the second part of pi.
+constexpr double PI_LO = 0x1.1a62633145c07p-53;  // 1.2246467991473532e-16
 
 // The general path: exp(b * log(a)). The result is checked against MAX_REAL before it
 // is stored, so on an error res is left as it was.
@@ -48,7 +60,7 @@ void negative_base_power(Kra::num_val& res, const Kra::num_val& a, const Kra::nu
     zulog(l, a);
     zumult(m, l, b);
     if (m.rp > maxarg) Throw(Msg::Overflow, NoArg);
-    if (std::fabs(m.ip) > 1e12) Throw(Msg::Significance, NoArg);
+    if (std::fabs(m.ip) > SIGNIFICANCE_LIMIT) Throw(Msg::Significance, NoArg);
     const double c = b.rp;
     const double r = std::pow(-a.rp, c);
     const double f = c - 2.0 * std::nearbyint(c * 0.5);  // exact: |c| < 2^52 here
@@ -62,17 +74,6 @@ void negative_base_power(Kra::num_val& res, const Kra::num_val& a, const Kra::nu
 }
 
 }  // namespace
-
-int nonint(double v) {
-    if (v > 2147483647.0) return 2;
-    if (v < -2147483648.0) return 3;
-    // NaN is not an integer; it is classified here, before anything could convert it.
-    if (std::isnan(v)) return 1;
-    const double m = std::fabs(v);
-    if (m > 0.0 && m < 1.0) return 1;
-    const double f = v - std::floor(v + 0.1);
-    return std::fabs(f) <= INT_TOL ? 0 : 1;
-}
 
 double fmod(double x, double y) {
     const double r = std::remainder(x, y);
@@ -154,7 +155,8 @@ void zupwr(Kra::num_val& res, const Kra::num_val& a, const Kra::num_val& b) {
         return;
     }
     // Passes for whole 0 <= c < 3 * 2^50 only; a negative whole c lands just below itself.
-    const double n = std::floor(c * WHOLE_TEST);
+    // Scaled by 1 + 2^-52, the whole-number test of a real exponent on the complex-base path.
+    const double n = std::floor(c * ONE_UP);
     if (n != c) {
         if (y == 0.0 && x < 0.0 && x >= -DBL_MAX && std::fabs(c) < 0x1p52 && std::floor(c * 2.0) != c * 2.0) {
             negative_base_power(res, A, B);
@@ -177,7 +179,7 @@ void zupwr(Kra::num_val& res, const Kra::num_val& a, const Kra::num_val& b) {
             return;
         }
         const double p = std::pow(y, c);
-        const double k = std::floor(Tov::fmod(n, 4.0) + EPSILON);
+        const double k = std::floor(Tov::fmod(n, 4.0) + EPSILON);  // nudged up by 2^-52
         if (k == 0.0) {
             res.rp = p;
             res.ip = 0.0;

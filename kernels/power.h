@@ -1,15 +1,12 @@
-// Powers and roots: sqrt, nthroot; the power kernels, the integer classifier and the
-// floored remainder.
+// Powers and roots: sqrt, nthroot; the power kernels and the floored remainder. The
+// integer classifier nonint comes with kernels/integers.h. IntPwr below is a^b by
+// repeated squaring; methods and accuracy of the kernels in power.cpp.
 #pragma once
 
+#include "kernels/integers.h"
 #include "tov/host/values.h"
 
 namespace Tov {
-
-// Integer classification of v: 0 an integer (within 1e-10), 1 not an integer (NaN
-// included; a nonzero value below 1 in magnitude is never one), 2 above the 32-bit
-// range, 3 below it. Never converts v to an integer.
-int nonint(double v);
 
 // Floored remainder: x reduced into [0, y) for y > 0 (never negative for a positive y),
 // unlike the standard library's truncated remainder of the same name.

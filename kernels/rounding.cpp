@@ -1,3 +1,11 @@
+// Rounding to nearest, halves away from zero.
+//
+// round: x + 1/2 floored, tested on x below 1/2 and past MAXSIG, where x + 1/2 would round
+//   up; to b decimal places by 10^b, with r left as it is once r 10^b passes MAXSIG. b
+//   must be an integer by isBigInteger ("must be integer", argument 2); below -307 the
+//   result is 0 and above 307 a itself. docs/accuracy.md#round.
+// Round: to a multiple of |b|, through the reciprocal for steps below 1 so that decimal
+//   steps stay exact; b must be real and nonzero (argument 2). docs/accuracy.md#round-1.
 #include "kernels/rounding.h"
 
 #include <cmath>

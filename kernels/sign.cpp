@@ -1,3 +1,14 @@
+// Sign and step functions; exact by construction.
+//
+// sign: -1, 0 or 1 of a real value (NaN -1). docs/accuracy.md#sign.
+// signum: z / |z|, and for a real value 1 from zero up, -1 below and for NaN.
+//   docs/accuracy.md#signum.
+// csign: the sign of the real part, or of the imaginary part on the imaginary axis; 0
+//   for 0. docs/accuracy.md#csign.
+// heaviside: 0 below zero and for NaN, 1 from zero up. docs/accuracy.md#heaviside.
+// delta: 1 where two integers (by isBigInteger, "must be integer" for argument 1 or 2)
+//   are equal. docs/accuracy.md#delta.
+// sign and heaviside want a real argument ("must be real", argument 1).
 #include "kernels/sign.h"
 
 #include <cmath>

@@ -1,4 +1,5 @@
-// Sign and step functions: sign, signum, csign, heaviside, delta.
+// Sign and step functions: sign, signum, csign, heaviside, delta. sign_of and step_of
+// below serve both the scalar kernels (sign.cpp) and the real elements of vectors.
 #pragma once
 
 #include <cmath>

@@ -1,25 +1,30 @@
+// Snapping helpers of the rounding built-ins.
+//
+// zufloorFuzzy, zuceilFuzzy, zutruncFuzzy: the IEEE result moved to its neighbour when
+//   r lies within |r| 2^-52 of it; above MAXSIG the plain result.
+// zuFloor: the floor to a multiple of |sig|, through the reciprocal for steps below 1 so
+//   that decimal steps stay exact; a zero step raises "must be nonzero" (argument 2).
+// zuFloorFuzzy: r moved up by one relative unit (1 +- 2^-52), less its IEEE remainder
+//   brought into [0, |sig|).
+// Measured with their built-ins: docs/accuracy.md#floorfuzzy, docs/accuracy.md#floor-1,
+// docs/accuracy.md#floorfuzzy-1.
 #include "kernels/snapping.h"
 
 #include <cmath>
 
 #include "engine/constants.h"
 #include "engine/errors.h"
+#include "kernels/limits.h"
 
 namespace Tov {
 
 namespace {
 
-constexpr double kEpsilon = 2.220446049250313e-16;          // 2^-52
-constexpr double kUpperFraction = 0.9999999999;             // a fraction above it is a whole one
-constexpr double kIntegerRange = 9007199254740991.0;        // 2^53 - 1
-constexpr double kNudgeUp = 1.0000000000000002;             // 1 + 2^-52
-constexpr double kNudgeDown = 0.9999999999999998;           // 1 - 2^-52
-
 // Moves c to its neighbour when r lies within one relative unit of it. The
 // comparisons are strict and false when unordered, so NaN and the infinities come
 // back as c.
 double snap(double c, double r) {
-    const double tol = std::fabs(r) * kEpsilon;
+    const double tol = std::fabs(r) * EPSILON;
     if (std::fabs((c + 1.0) - r) < tol) return c + 1.0;
     if (std::fabs((c - 1.0) - r) < tol) return c - 1.0;
     return c;
@@ -31,13 +36,6 @@ double snap(double c, double r) {
 bool beyond_tolerance(double r) { return std::fabs(r) > MAXSIG; }
 
 }  // namespace
-
-int isBigInteger(double x) {
-    if (std::fabs(x) > kIntegerRange) return 0;
-    double f = std::remainder(x, 1.0);
-    if (f < 0.0) f = f + 1.0;
-    return (f < INT_TOL || f > kUpperFraction) ? 1 : 0;
-}
 
 double zufloorFuzzy(double r) {
     const double c = std::floor(r);
@@ -72,7 +70,7 @@ double zuFloor(double r, double sig) {
 
 double zuFloorFuzzy(double r, double sig) {
     const double s = std::fabs(sig);
-    const double t = r < 0.0 ? r * kNudgeDown : r * kNudgeUp;
+    const double t = r < 0.0 ? r * ONE_DOWN : r * ONE_UP;
     double m = std::remainder(t, s);
     if (m < 0.0) m = m + s;
     return t - m;

@@ -1,16 +1,15 @@
-// Integer test and the double-valued snapping helpers of the rounding built-ins.
+// The double-valued snapping helpers of the rounding built-ins, and (from
+// kernels/integers.h) their integer test.
 //
 // Two tolerances, not interchangeable: an absolute one on the fractional part
-// (INT_TOL) in the integer test, and a relative one of |r| * 2^-52 in the snapping
-// helpers. None of these reads the host option; their callers choose the exact or
-// the tolerant form.
+// (INT_TOL) in the integer test isBigInteger, and a relative one of |r| * 2^-52 in the
+// snapping helpers. None of these reads the host option; their callers choose the
+// exact or the tolerant form.
 #pragma once
 
-namespace Tov {
+#include "kernels/integers.h"
 
-// 1 when x lies within INT_TOL of an integer of magnitude up to 2^53 - 1, else 0
-// (NaN and the infinities give 0).
-int isBigInteger(double x);
+namespace Tov {
 
 // Floor, ceiling and truncation that take a value within one relative unit of an
 // integer as that integer. Above MAXSIG the tolerance reaches a whole unit, so there
