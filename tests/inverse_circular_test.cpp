@@ -337,14 +337,7 @@ TEST(InverseCircular, Errors) {
         EXPECT_NO_THROW(f(num(1e-300, 1.0)));
     }
     // The pole of asec and acsc at 0, scalar or element, real or complex.
-    for (const char* name : {"asec", "acsc"}) {
-        const Fn f = builtin(name);
-        EXPECT_RAISES(f(num(0.0)), "singularity", NoArg);
-        EXPECT_RAISES(f(num(-0.0, -0.0)), "singularity", NoArg);
-        EXPECT_RAISES(f(col({2.0, 0.0})), "singularity", NoArg);
-        EXPECT_RAISES(f(ccol({2.0, 0.0}, {1.0, 0.0})), "singularity", NoArg);
-        EXPECT_NO_THROW(f(num(1e-300)));
-    }
+    expect_pole_at_zero({"asec", "acsc"});
     // Argument kinds and shapes.
     for (const char* name : {"asin", "acos", "atan", "acot", "asec", "acsc"}) {
         const Fn f = builtin(name);

@@ -300,14 +300,7 @@ TEST(InverseHyperbolic, Errors) {
         EXPECT_RAISES(f(ccol({0.5, -1.0}, {1.0, 0.0})), "singularity", NoArg);
         EXPECT_NO_THROW(f(num(1.0, 1e-100)));
     }
-    for (const char* name : {"asech", "acsch"}) {
-        const Fn f = builtin(name);
-        EXPECT_RAISES(f(num(0.0)), "singularity", NoArg);
-        EXPECT_RAISES(f(num(-0.0, -0.0)), "singularity", NoArg);
-        EXPECT_RAISES(f(col({2.0, 0.0})), "singularity", NoArg);
-        EXPECT_RAISES(f(ccol({2.0, 0.0}, {1.0, 0.0})), "singularity", NoArg);
-        EXPECT_NO_THROW(f(num(1e-300)));
-    }
+    expect_pole_at_zero({"asech", "acsch"});
     for (const char* name : {"asinh", "acosh", "atanh", "acoth", "asech", "acsch"}) {
         const Fn f = builtin(name);
         EXPECT_RAISES(f(object::string(u"1")), "must be a scalar or a vector", 1);

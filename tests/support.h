@@ -101,6 +101,13 @@ inline Dense dense_of(const object& o) {
     return d;
 }
 
+// Puts the host's strict-comparison option back, on leaving the scope, as it was on
+// entering it.
+struct OptionRestorer {
+    bool saved = Kra::RuntimeOptions::strict();
+    ~OptionRestorer() { Kra::RuntimeOptions::strict_comparisons.store(saved); }
+};
+
 // Whether a raised message is one of the library's own.
 inline bool library_message(const std::string& m) {
     for (const char* k : Tov::Msg::All)

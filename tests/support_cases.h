@@ -81,6 +81,20 @@ void expect_errors(const Cases& cases) {
     }
 }
 
+// The pole at 0 of a function of 1/z: 0 and -0, as a scalar or as an element of a real
+// or a complex column, raise "singularity" for no single argument; 1e-300 does not.
+inline void expect_pole_at_zero(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const Fn f = builtin(name);
+        EXPECT_RAISES(f(num(0.0)), "singularity", NoArg);
+        EXPECT_RAISES(f(num(-0.0, -0.0)), "singularity", NoArg);
+        EXPECT_RAISES(f(col({2.0, 0.0})), "singularity", NoArg);
+        EXPECT_RAISES(f(ccol({2.0, 0.0}, {1.0, 0.0})), "singularity", NoArg);
+        EXPECT_NO_THROW(f(num(1e-300)));
+    }
+}
+
 // A point on a branch cut and the direction of the side the cut joins.
 struct Cut {
     const char* f;

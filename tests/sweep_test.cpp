@@ -234,11 +234,6 @@ bool numeric(const Entry& e) {
     return false;
 }
 
-struct OptionRestorer {
-    bool saved = Kra::RuntimeOptions::strict();
-    ~OptionRestorer() { Kra::RuntimeOptions::strict_comparisons.store(saved); }
-};
-
 TEST_F(Sweep, OneArgumentEntries) {
     OptionRestorer restore;
     const std::vector<double> s = special_doubles();
