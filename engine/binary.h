@@ -2,9 +2,7 @@
 // scalar and matrix arguments, keeping the built-in's operand order.
 #pragma once
 
-#include <bit>
 #include <cstdint>
-#include <cstring>
 
 #include "engine/errors.h"
 #include "engine/policies.h"
@@ -52,11 +50,10 @@ template <class Tag>
 Kra::MatVal NcVectorizeRealVReal(const Kra::MatVal& a, const Kra::num_val& bn) {
     const detail::Walk w(a);
     auto re = Kra::MatVal::allocate(w.n);
-    auto im = Kra::MatVal::allocate(w.n);
-    bool used = false;
+    detail::ImagUnlessZero im(w.n);
     const double* __restrict src = a.m_rarr();
     double* __restrict dr = re.get();
-    double* __restrict di = im.get();
+    double* __restrict di = im.data();
     detail::for_runs(w, [&](std::size_t d, std::size_t s, std::size_t count) {
         const double* __restrict in = src + s;
         double* __restrict yr = dr + d;
@@ -66,61 +63,11 @@ Kra::MatVal NcVectorizeRealVReal(const Kra::MatVal& a, const Kra::num_val& bn) {
             Kra::num_val r;
             Tag::op(r, Kra::num_val(in[k], 0.0), bn);
             yr[k] = r.rp;
-            // Adding +0 turns a -0 into +0 and leaves every other value as it is, so
-            // the stored part is +0 exactly when the answer's imaginary part equals 0.
-            const double v = r.ip + 0.0;
-            yi[k] = v;
-            any |= std::bit_cast<std::uint64_t>(v);
+            any |= detail::ImagUnlessZero::put(yi[k], r.ip);
         }
-        used |= any != 0;
+        im.end_run(any);
     });
-    return detail::make_result(std::move(re), used ? std::move(im) : nullptr, w);
-}
-
-template <class Op>
-Kra::MatVal VectorizeRealVCplx(const Kra::MatVal& a, const Kra::num_val& b) {
-    const detail::Walk w(a);
-    auto re = Kra::MatVal::allocate(w.n);
-    auto im = Kra::MatVal::allocate(w.n);
-    const double* __restrict src = a.m_rarr();
-    double* __restrict dr = re.get();
-    double* __restrict di = im.get();
-    detail::for_runs(w, [&](std::size_t d, std::size_t s, std::size_t count) {
-        const double* __restrict in = src + s;
-        double* __restrict yr = dr + d;
-        double* __restrict yi = di + d;
-        for (std::size_t k = 0; k < count; ++k) {
-            Kra::num_val r;
-            Op::op(r, Kra::num_val(in[k], 0.0), b);
-            yr[k] = r.rp;
-            yi[k] = r.ip;
-        }
-    });
-    return detail::make_result(std::move(re), std::move(im), w);
-}
-
-template <class Op>
-Kra::MatVal VectorizeCplxVCplx(const Kra::MatVal& a, const Kra::num_val& b) {
-    const detail::Walk w(a);
-    auto re = Kra::MatVal::allocate(w.n);
-    auto im = Kra::MatVal::allocate(w.n);
-    const double* __restrict sr = a.m_rarr();
-    const double* __restrict si = a.m_iarr();
-    double* __restrict dr = re.get();
-    double* __restrict di = im.get();
-    detail::for_runs(w, [&](std::size_t d, std::size_t s, std::size_t count) {
-        const double* __restrict xr = sr + s;
-        const double* __restrict xi = si + s;
-        double* __restrict yr = dr + d;
-        double* __restrict yi = di + d;
-        for (std::size_t k = 0; k < count; ++k) {
-            Kra::num_val r;
-            Op::op(r, Kra::num_val(xr[k], xi[k]), b);
-            yr[k] = r.rp;
-            yi[k] = r.ip;
-        }
-    });
-    return detail::make_result(std::move(re), std::move(im), w);
+    return detail::make_result(std::move(re), im.take(), w);
 }
 
 // ---- two matrices of one shape, walked by row and column ----
@@ -145,7 +92,7 @@ template <class Tag>
 Kra::MatVal NcVectorizeRealVRealV(const Kra::MatVal& a, const Kra::MatVal& b) {
     const detail::Walk wa(a), wb(b);
     auto re = Kra::MatVal::allocate(wa.n);
-    Kra::DoubleBuffer im;
+    detail::LazyImag im(wa.n);
     const double* __restrict pa = a.m_rarr();
     const double* __restrict pb = b.m_rarr();
     double* __restrict dr = re.get();
@@ -154,43 +101,46 @@ Kra::MatVal NcVectorizeRealVRealV(const Kra::MatVal& a, const Kra::MatVal& b) {
             Kra::num_val r;
             Tag::op(r, Kra::num_val(pa[sa + k], 0.0), Kra::num_val(pb[sb + k], 0.0));
             dr[d + k] = r.rp;
-            if (im) {
-                im[d + k] = r.ip != 0.0 ? r.ip : 0.0;
-            } else if (r.ip != 0.0) {
-                im = Kra::MatVal::allocate(wa.n);
-                std::memset(im.get(), 0, (d + k) * sizeof(double));
-                im[d + k] = r.ip;
-            }
+            im.put(d + k, r.ip);
         }
     });
-    return detail::make_result(std::move(re), std::move(im), wa);
+    return detail::make_result(std::move(re), im.take(), wa);
 }
+
+// ---- both parts kept: a matrix with a complex scalar or complex matrix ----
 
 namespace detail {
 
-// Both complex loops of two matrices share one body: a real side reads +0 as its
-// imaginary part.
-template <class Op, bool AComplex, bool BComplex>
-Kra::MatVal vectorize_mixed(const Kra::MatVal& a, const Kra::MatVal& b) {
-    const Walk wa(a), wb(b);
+// The operands of the loops that keep both parts of every answer, read at a position
+// in storage: a matrix's parts (a real matrix reads +0 as its imaginary part), or a
+// scalar, which every element reads.
+template <bool Complex>
+struct Parts {
+    const double* re;
+    const double* im;
+    explicit Parts(const Kra::MatVal& m) : re(m.m_rarr()), im(m.m_iarr()) {}
+    Kra::num_val at(std::size_t i) const { return Kra::num_val(re[i], Complex ? im[i] : 0.0); }
+};
+struct Same {
+    Kra::num_val v;
+    Kra::num_val at(std::size_t) const { return v; }
+};
+
+// Every complex loop of a matrix with a scalar or of two matrices: Op of each pair of
+// elements, both parts of the answer kept. A scalar b is walked as the matrix a is
+// (wb = wa), reading its value at every position.
+template <class Op, class A, class B>
+Kra::MatVal vectorize_both_parts(const Walk& wa, const Walk& wb, const A& a, const B& b) {
     auto re = Kra::MatVal::allocate(wa.n);
     auto im = Kra::MatVal::allocate(wa.n);
-    const double* __restrict ar = a.m_rarr();
-    const double* __restrict ai = a.m_iarr();
-    const double* __restrict br = b.m_rarr();
-    const double* __restrict bi = b.m_iarr();
     double* __restrict dr = re.get();
     double* __restrict di = im.get();
     for_runs2(wa, wb, [&](std::size_t d, std::size_t sa, std::size_t sb, std::size_t count) {
-        const double* __restrict xr = ar + sa;
-        const double* __restrict xi = AComplex ? ai + sa : nullptr;
-        const double* __restrict zr = br + sb;
-        const double* __restrict zi = BComplex ? bi + sb : nullptr;
         double* __restrict yr = dr + d;
         double* __restrict yi = di + d;
         for (std::size_t k = 0; k < count; ++k) {
             Kra::num_val r;
-            Op::op(r, Kra::num_val(xr[k], AComplex ? xi[k] : 0.0), Kra::num_val(zr[k], BComplex ? zi[k] : 0.0));
+            Op::op(r, a.at(sa + k), b.at(sb + k));
             yr[k] = r.rp;
             yi[k] = r.ip;
         }
@@ -198,7 +148,27 @@ Kra::MatVal vectorize_mixed(const Kra::MatVal& a, const Kra::MatVal& b) {
     return make_result(std::move(re), std::move(im), wa);
 }
 
+template <class Op, bool AComplex>
+Kra::MatVal vectorize_with_scalar(const Kra::MatVal& a, const Kra::num_val& b) {
+    const Walk w(a);
+    return vectorize_both_parts<Op>(w, w, Parts<AComplex>(a), Same{b});
+}
+template <class Op, bool AComplex, bool BComplex>
+Kra::MatVal vectorize_mixed(const Kra::MatVal& a, const Kra::MatVal& b) {
+    const Walk wa(a), wb(b);
+    return vectorize_both_parts<Op>(wa, wb, Parts<AComplex>(a), Parts<BComplex>(b));
+}
+
 }  // namespace detail
+
+template <class Op>
+Kra::MatVal VectorizeRealVCplx(const Kra::MatVal& a, const Kra::num_val& b) {
+    return detail::vectorize_with_scalar<Op, false>(a, b);
+}
+template <class Op>
+Kra::MatVal VectorizeCplxVCplx(const Kra::MatVal& a, const Kra::num_val& b) {
+    return detail::vectorize_with_scalar<Op, true>(a, b);
+}
 
 template <class Op>
 Kra::MatVal VectorizeRealVCplxV(const Kra::MatVal& a, const Kra::MatVal& b) {

@@ -1,5 +1,9 @@
 // Every message the library raises, in one place, with the shape test used by the
 // string conversions and the scalar-first guard of the binary lifting.
+//
+// The library raises its errors one way: Throw(Msg::..., argument) (the utility
+// library's Tov::Throw, which throws the host's AppException). Kernels, engine, text and
+// core never construct or raise the exception themselves.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +14,9 @@
 
 namespace Tov {
 
-// Argument numbers: 1 and 2 name the built-in's arguments; NoArg names none.
-inline constexpr std::uint32_t NoArg = 0xFFFFFFFFu;
+// Argument numbers: 1 and 2 name the built-in's arguments; NoArg names none. NoArg is
+// the host's own constant (the same object, under a short name), not a second value.
+inline constexpr const std::uint32_t& NoArg = Oru::Run::AppException::NoArgument;
 
 namespace Msg {
 inline constexpr const char* ScalarOrVector = "must be a scalar or a vector";
@@ -74,7 +79,7 @@ decltype(auto) scalar_first_guard(F&& f) {
     try {
         return f();
     } catch (const Oru::Run::AppException& e) {
-        if (e.Argument == 1 && e.Message == Msg::MustBeVector) Oru::Run::AppException::Raise(e.Message, 2);
+        if (e.Argument == 1 && e.Message == Msg::MustBeVector) Throw(Msg::MustBeVector, 2);
         throw;
     }
 }

@@ -21,31 +21,24 @@ enum class RealPath {
     Complex,  // Nc / BNc: complex operation, complex from the first nonzero imaginary part
 };
 
-template <class Tag>
-struct Rr {
+// A policy: the operation tag and the path its real sources take.
+template <class Tag, RealPath Path>
+struct Policy {
     using tag = Tag;
-    static constexpr RealPath path = RealPath::Real;
+    static constexpr RealPath path = Path;
 };
+
 template <class Tag>
-struct Rc {
-    using tag = Tag;
-    static constexpr RealPath path = RealPath::Drop;
-};
+using Rr = Policy<Tag, RealPath::Real>;
 template <class Tag>
-struct Nc {
-    using tag = Tag;
-    static constexpr RealPath path = RealPath::Complex;
-};
+using Rc = Policy<Tag, RealPath::Drop>;
 template <class Tag>
-struct BRr {
-    using tag = Tag;
-    static constexpr RealPath path = RealPath::Real;
-};
+using Nc = Policy<Tag, RealPath::Complex>;
+// The two-argument names of the same policies.
 template <class Tag>
-struct BNc {
-    using tag = Tag;
-    static constexpr RealPath path = RealPath::Complex;
-};
+using BRr = Policy<Tag, RealPath::Real>;
+template <class Tag>
+using BNc = Policy<Tag, RealPath::Complex>;
 
 // Swaps the two operands of X (a tag or a template instance).
 template <class X>

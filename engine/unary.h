@@ -46,6 +46,59 @@ inline void for_runs(const Walk& w, F&& f) {
     }
 }
 
+// The imaginary parts of a result from a real source that turns complex only where
+// an answer does: no array until the first element whose imaginary part is not 0 (NaN
+// included); that element's predecessors then read +0, and every later part is stored
+// with a -0 read as +0.
+class LazyImag {
+public:
+    explicit LazyImag(std::size_t n) noexcept : n_(n) {}
+
+    void put(std::size_t at, double ip) {
+        if (im_) {
+            im_[at] = ip != 0.0 ? ip : 0.0;
+        } else if (ip != 0.0) {
+            im_ = Kra::MatVal::allocate(n_);
+            std::memset(im_.get(), 0, at * sizeof(double));
+            im_[at] = ip;
+        }
+    }
+
+    // The array, or none when every part was 0.
+    Kra::DoubleBuffer take() noexcept { return std::move(im_); }
+
+private:
+    Kra::DoubleBuffer im_;
+    std::size_t n_;
+};
+
+// The imaginary parts of a result that comes back real when every one equals 0. Each
+// part is stored with +0 added: that turns a -0 into +0 and leaves every other value
+// as it is, so a stored part is +0 exactly when the answer's imaginary part equals 0,
+// and a run learns whether any part is not 0 from the OR of the stored bits.
+class ImagUnlessZero {
+public:
+    explicit ImagUnlessZero(std::size_t n) : im_(Kra::MatVal::allocate(n)) {}
+
+    double* data() const noexcept { return im_.get(); }
+
+    // Stores the part and gives its bits, for the run's OR.
+    static std::uint64_t put(double& slot, double ip) noexcept {
+        const double v = ip + 0.0;
+        slot = v;
+        return std::bit_cast<std::uint64_t>(v);
+    }
+    // The OR of the bits put in one run.
+    void end_run(std::uint64_t any) noexcept { used_ |= any != 0; }
+
+    // The array, or none when every part was 0.
+    Kra::DoubleBuffer take() noexcept { return used_ ? std::move(im_) : nullptr; }
+
+private:
+    Kra::DoubleBuffer im_;
+    bool used_ = false;
+};
+
 }  // namespace detail
 
 // A tag may also offer real_block(in, out, count), giving out[k] = real(in[k]) bit for
@@ -70,23 +123,19 @@ Kra::MatVal VectorizeRealWithRealOp(const Kra::MatVal& x) {
     return detail::make_result(std::move(re), nullptr, w);
 }
 
-// Real source, policy Rc: the complex operation on x + 0i, real part kept.
+// Real source, policy Rc: the complex operation on x + 0i, real part kept; the real
+// loop above with that as the element's function.
+template <class Tag>
+struct RealPartOf {
+    static double real(double x) {
+        Kra::num_val r;
+        Tag::op(r, Kra::num_val(x, 0.0));
+        return r.rp;
+    }
+};
 template <class Tag>
 Kra::MatVal VectorizeRealOp(const Kra::MatVal& x) {
-    const detail::Walk w(x);
-    auto re = Kra::MatVal::allocate(w.n);
-    const double* __restrict src = x.m_rarr();
-    double* __restrict dst = re.get();
-    detail::for_runs(w, [&](std::size_t d, std::size_t s, std::size_t count) {
-        const double* __restrict in = src + s;
-        double* __restrict out = dst + d;
-        for (std::size_t k = 0; k < count; ++k) {
-            Kra::num_val r;
-            Tag::op(r, Kra::num_val(in[k], 0.0));
-            out[k] = r.rp;
-        }
-    });
-    return detail::make_result(std::move(re), nullptr, w);
+    return VectorizeRealWithRealOp<RealPartOf<Tag>>(x);
 }
 
 // Real source, policy Nc: both parts kept; the imaginary array is created at the
@@ -95,7 +144,7 @@ template <class Tag>
 Kra::MatVal VectorizeNcRealOp(const Kra::MatVal& x) {
     const detail::Walk w(x);
     auto re = Kra::MatVal::allocate(w.n);
-    Kra::DoubleBuffer im;
+    detail::LazyImag im(w.n);
     const double* __restrict src = x.m_rarr();
     double* __restrict dst = re.get();
     detail::for_runs(w, [&](std::size_t d, std::size_t s, std::size_t count) {
@@ -103,16 +152,10 @@ Kra::MatVal VectorizeNcRealOp(const Kra::MatVal& x) {
             Kra::num_val r;
             Tag::op(r, Kra::num_val(src[s + k], 0.0));
             dst[d + k] = r.rp;
-            if (im) {
-                im[d + k] = r.ip != 0.0 ? r.ip : 0.0;
-            } else if (r.ip != 0.0) {
-                im = Kra::MatVal::allocate(w.n);
-                std::memset(im.get(), 0, (d + k) * sizeof(double));
-                im[d + k] = r.ip;
-            }
+            im.put(d + k, r.ip);
         }
     });
-    return detail::make_result(std::move(re), std::move(im), w);
+    return detail::make_result(std::move(re), im.take(), w);
 }
 
 // Complex source: both parts; the result stays real unless some answer has an
@@ -121,12 +164,11 @@ template <class Op>
 Kra::MatVal VectorizeCplxOp(const Kra::MatVal& x) {
     const detail::Walk w(x);
     auto re = Kra::MatVal::allocate(w.n);
-    auto im = Kra::MatVal::allocate(w.n);
+    detail::ImagUnlessZero im(w.n);
     const double* __restrict sr = x.m_rarr();
     const double* __restrict si = x.m_iarr();
     double* __restrict dr = re.get();
-    double* __restrict di = im.get();
-    bool complex = false;
+    double* __restrict di = im.data();
     detail::for_runs(w, [&](std::size_t d, std::size_t s, std::size_t count) {
         const double* __restrict xr = sr + s;
         const double* __restrict xi = si + s;
@@ -137,15 +179,11 @@ Kra::MatVal VectorizeCplxOp(const Kra::MatVal& x) {
             Kra::num_val r;
             Op::op(r, Kra::num_val(xr[k], xi[k]));
             yr[k] = r.rp;
-            // Adding +0 turns a -0 into +0 and leaves every other value as it is, so
-            // the stored part is +0 exactly when the answer's imaginary part equals 0.
-            const double v = r.ip + 0.0;
-            yi[k] = v;
-            any |= std::bit_cast<std::uint64_t>(v);
+            any |= detail::ImagUnlessZero::put(yi[k], r.ip);
         }
-        complex |= any != 0;
+        im.end_run(any);
     });
-    return detail::make_result(std::move(re), complex ? std::move(im) : nullptr, w);
+    return detail::make_result(std::move(re), im.take(), w);
 }
 
 template <class Policy, bool AnyShape>

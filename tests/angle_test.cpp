@@ -73,8 +73,8 @@ TEST(AngleFunctions, OriginIsAnErrorOnlyWhereTheKernelRuns) {
     } fns[] = {{"atan2", &Tov::Core::atan2, -HALF_PI}, {"angle", &Tov::Core::angle, THREE_HALF_PI}};
     for (const auto& fn : fns) {
         SCOPED_TRACE(fn.name);
-        EXPECT_RAISES(fn.f(num(0.0), num(0.0)), "domain error", kNoArg);
-        EXPECT_RAISES(fn.f(num(-0.0), num(-0.0)), "domain error", kNoArg);
+        EXPECT_RAISES(fn.f(num(0.0), num(0.0)), "domain error", NoArg);
+        EXPECT_RAISES(fn.f(num(-0.0), num(-0.0)), "domain error", NoArg);
         // Two real vectors, real vector and real scalar either way round.
         EXPECT_SAME(dense_of(fn.f(col({0.0, 1.0}), col({0.0, 0.0}))).re[0], fn.origin);
         EXPECT_SAME(dense_of(fn.f(col({0.0, 1.0}), num(0.0))).re[0], fn.origin);
@@ -82,9 +82,9 @@ TEST(AngleFunctions, OriginIsAnErrorOnlyWhereTheKernelRuns) {
         EXPECT_FALSE(dense_of(fn.f(col({0.0}), col({0.0}))).im.has_value());
         // An operand with an imaginary array, or a complex scalar, sends every element
         // through the kernel.
-        EXPECT_RAISES(fn.f(ccol({1.0, 0.0}, {0.0, 0.0}), col({1.0, 0.0})), "domain error", kNoArg);
-        EXPECT_RAISES(fn.f(col({1.0, 0.0}), ccol({1.0, 0.0}, {0.0, 0.0})), "domain error", kNoArg);
-        EXPECT_RAISES(fn.f(ccol({0.0}, {0.0}), num(0.0)), "domain error", kNoArg);
+        EXPECT_RAISES(fn.f(ccol({1.0, 0.0}, {0.0, 0.0}), col({1.0, 0.0})), "domain error", NoArg);
+        EXPECT_RAISES(fn.f(col({1.0, 0.0}), ccol({1.0, 0.0}, {0.0, 0.0})), "domain error", NoArg);
+        EXPECT_RAISES(fn.f(ccol({0.0}, {0.0}), num(0.0)), "domain error", NoArg);
     }
 }
 
@@ -132,7 +132,7 @@ TEST(AngleFunctions, ArgumentKindsAndShapes) {
         EXPECT_RAISES(f(mat(2, 2, {1, 2, 3, 4}), num(1.0)), "must be vector", 1);
         EXPECT_RAISES(f(num(1.0), mat(2, 2, {1, 2, 3, 4})), "must be vector", 2);
         EXPECT_RAISES(f(col({1.0}), mat(1, 2, {1, 2})), "must be vector", 2);
-        EXPECT_RAISES(f(col({1.0, 2.0}), col({1.0})), "array size mismatch", kNoArg);
+        EXPECT_RAISES(f(col({1.0, 2.0}), col({1.0})), "array size mismatch", NoArg);
         EXPECT_RAISES(f(nested(2, 1), num(1.0)), "may not be nested", 1);
         EXPECT_RAISES(f(num(1.0), nested(2, 1)), "may not be nested", 2);
     }

@@ -44,8 +44,16 @@ struct FailOn13 {
 
 template <class L>
 object call(const object& a, const object& b) {
-    return Tov::entry::binary<L, Tov::entry::ViaOpNN<L>>(a, b);
+    return Tov::entry::binary<L>(a, b);
 }
+
+// A pair of arguments and the error the check order gives them.
+struct RaiseCase {
+    const char* what;
+    object a, b;
+    const char* message;
+    std::uint32_t arg;
+};
 
 using VecSubR = Tov::BinaryVectorOp<Tov::BRr<Tov::TovSub>>;
 using VecSubN = Tov::BinaryVectorOp<Tov::BNc<Tov::TovSub>>;
@@ -141,12 +149,7 @@ TEST(BinaryLifting, CheckOrderOfTheVectorTemplate) {
     object row = mat(1, 2, {1, 2});
     object c2 = col({1, 2}), c3 = col({1, 2, 3});
     object n21 = nested(2, 1), n12 = nested(1, 2);
-    struct Case {
-        const char* what;
-        object a, b;
-        const char* message;
-        std::uint32_t arg;
-    } cases[] = {
+    const RaiseCase cases[] = {
         {"row with scalar", row, num(1), "must be vector", 1},
         {"nested row with scalar: shape first", n12, num(1), "must be vector", 1},
         {"nested column with scalar", n21, num(1), "may not be nested", 1},
@@ -156,31 +159,26 @@ TEST(BinaryLifting, CheckOrderOfTheVectorTemplate) {
         {"row with column", row, c2, "must be vector", 1},
         {"column with row", c2, row, "must be vector", 2},
         {"nested row with wrong-size column: shape first", n12, c3, "must be vector", 1},
-        {"sizes differ", c3, c2, "array size mismatch", kNoArg},
-        {"nested with wrong size: size before nesting", n21, c3, "array size mismatch", kNoArg},
+        {"sizes differ", c3, c2, "array size mismatch", NoArg},
+        {"nested with wrong size: size before nesting", n21, c3, "array size mismatch", NoArg},
         {"nested first", n21, n21, "may not be nested", 1},
         {"nested second", c2, n21, "may not be nested", 2},
     };
-    for (const Case& c : cases) EXPECT_RAISES(call<VecSubR>(c.a, c.b), c.message, c.arg) << c.what;
+    for (const RaiseCase& c : cases) EXPECT_RAISES(call<VecSubR>(c.a, c.b), c.message, c.arg) << c.what;
 }
 
 TEST(BinaryLifting, CheckOrderOfTheMappedTemplate) {
     object m23 = mat(2, 3, {1, 2, 3, 4, 5, 6}), m32 = mat(3, 2, {1, 2, 3, 4, 5, 6});
-    struct Case {
-        const char* what;
-        object a, b;
-        const char* message;
-        std::uint32_t arg;
-    } cases[] = {
-        {"rows differ", m23, mat(3, 3, std::vector<double>(9, 0)), "array size mismatch", kNoArg},
-        {"columns differ", m23, mat(2, 2, {1, 2, 3, 4}), "array size mismatch", kNoArg},
-        {"transposed shapes, both nested", nested(2, 3), nested(3, 2), "array size mismatch", kNoArg},
+    const RaiseCase cases[] = {
+        {"rows differ", m23, mat(3, 3, std::vector<double>(9, 0)), "array size mismatch", NoArg},
+        {"columns differ", m23, mat(2, 2, {1, 2, 3, 4}), "array size mismatch", NoArg},
+        {"transposed shapes, both nested", nested(2, 3), nested(3, 2), "array size mismatch", NoArg},
         {"nested first", nested(3, 2), nested(3, 2), "may not be nested", 1},
         {"nested second", m32, nested(3, 2), "may not be nested", 2},
         {"nested with scalar", nested(3, 2), num(1), "may not be nested", 1},
         {"scalar with nested", num(1), nested(3, 2), "may not be nested", 2},
     };
-    for (const Case& c : cases) EXPECT_RAISES(call<MapSubR>(c.a, c.b), c.message, c.arg) << c.what;
+    for (const RaiseCase& c : cases) EXPECT_RAISES(call<MapSubR>(c.a, c.b), c.message, c.arg) << c.what;
 }
 
 TEST(BinaryLifting, WindowsCombineByRowAndColumn) {
@@ -247,7 +245,7 @@ TEST(BinaryLifting, EmptyMatricesGiveEmptyResultsOfTheSameShape) {
     Dense c = dense_of(Tov::Core::add(mat(0, 3, {}), mat(0, 3, {})));
     EXPECT_EQ(c.cols, 3);
     EXPECT_TRUE(dense_of(Tov::Core::logb(col({}), num(2))).re.empty());
-    EXPECT_RAISES(Tov::Core::add(mat(0, 3, {}), mat(3, 0, {})), "array size mismatch", kNoArg);
+    EXPECT_RAISES(Tov::Core::add(mat(0, 3, {}), mat(3, 0, {})), "array size mismatch", NoArg);
 }
 
 TEST(BinaryLifting, AllocatesPerCallNotPerElement) {

@@ -26,12 +26,6 @@ const std::vector<const char*> kUnaryNumeric = lifted(Kind::Unary);
 const std::vector<const char*> kBinaryNumeric = lifted(Kind::Binary);
 const char* const kMappedAnyShape[] = {"re", "im", "conjugate", "neg", "add", "sub"};
 
-bool library_message(const std::string& m) {
-    for (const char* k : Tov::Msg::All)
-        if (m == k) return true;
-    return false;
-}
-
 // Runs f; passes when it returns or raises one of the library's own messages other
 // than the wrong-kind and shape ones (which would mean the call was mis-dispatched).
 template <class F>
@@ -131,7 +125,7 @@ TEST(Catalogue, BinaryNumericEntriesDispatchByKind) {
         EXPECT_RAISES(e->binary(s, s), "must be a scalar or a matrix", 1) << n;
         EXPECT_RAISES(e->binary(num(1), s), "must be a scalar or a matrix", 2) << n;
         EXPECT_RAISES(e->binary(col({1}), object()), "must be a scalar or a matrix", 2) << n;
-        EXPECT_RAISES(e->binary(col({1, 2}), col({1, 2, 3})), "array size mismatch", kNoArg) << n;
+        EXPECT_RAISES(e->binary(col({1, 2}), col({1, 2, 3})), "array size mismatch", NoArg) << n;
         EXPECT_RAISES(e->binary(nested(2, 1), col({1, 2})), "may not be nested", 1) << n;
         EXPECT_RAISES(e->binary(col({1, 2}), nested(2, 1)), "may not be nested", 2) << n;
         const bool mapped = std::string(n) == "add" || std::string(n) == "sub";

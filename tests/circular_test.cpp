@@ -12,44 +12,9 @@
 #include <string>
 
 #include "kernels/circular.h"
-#include "support.h"
-#include "tov/catalogue.h"
+#include "support_cases.h"
 
 using namespace tovtest;
-
-namespace {
-
-object call(const char* name, const object& x) {
-    const Tov::CatalogueEntry* e = Tov::find_builtin(name);
-    EXPECT_NE(e, nullptr) << name;
-    return e->unary(x);
-}
-
-struct Case {
-    const char* f;
-    double x, y, wr, wi;
-};
-
-void expect_cases(const Case* begin, const Case* end) {
-    for (const Case* c = begin; c != end; ++c) {
-        SCOPED_TRACE(std::string(c->f) + "(" + std::to_string(c->x) + ", " + std::to_string(c->y) + ")");
-        Kra::num_val r = scalar_of(call(c->f, num(c->x, c->y)));
-        EXPECT_SAME(r.rp, c->wr);
-        EXPECT_SAME(r.ip, c->wi);
-    }
-}
-template <std::size_t N>
-void expect_cases(const Case (&cases)[N]) {
-    expect_cases(cases, cases + N);
-}
-
-// Distance in units of the last place of want.
-double ulps(double got, double want) {
-    const double w = std::fabs(want);
-    return std::fabs(got - want) / (std::nextafter(w, kInf) - w);
-}
-
-}  // namespace
 
 TEST(CircularScalar, EachBranchOfTheKernels) {
     // Real argument, imaginary argument (x = 0) and the general step of each kernel.
@@ -285,37 +250,32 @@ TEST(CircularAccuracy, OverflowUnderflowAndCancellationInsideTheFormulas) {
 }
 
 TEST(CircularErrors, MessagesAndArguments) {
-    struct Err {
-        const char* f;
-        object arg;
-        const char* message;
-        std::uint32_t argument;
-    } cases[] = {
+    const ErrorCase cases[] = {
         // Real part beyond 1e12, in scalars and in the real-vector paths that check it.
-        {"sin", num(1.0000001e12), "significance lost", kNoArg},
-        {"sin", col({1.0, 1.0000001e12}), "significance lost", kNoArg},
-        {"cos", num(-2e12, 1.0), "significance lost", kNoArg},
-        {"cos", col({-2e12}), "significance lost", kNoArg},
-        {"tan", num(2e12), "significance lost", kNoArg},
-        {"tan", num(-2e12, 3.0), "significance lost", kNoArg},
-        {"tan", num(1e13, 26.0), "significance lost", kNoArg},  // checked before the +-i saturation
-        {"cot", num(2e12), "significance lost", kNoArg},
-        {"cot", num(2e12, 1.0), "significance lost", kNoArg},
-        {"sec", num(2e12), "significance lost", kNoArg},
-        {"sec", col({2e12}), "significance lost", kNoArg},
-        {"csc", num(2e12, 1.0), "significance lost", kNoArg},
-        {"csc", col({-2e12}), "significance lost", kNoArg},
-        {"sinc", num(2e12), "significance lost", kNoArg},
-        {"sinc", col({2e12}), "significance lost", kNoArg},
-        {"sin", num(kInf), "significance lost", kNoArg},
-        {"sin", ccol({1.0, kInf}, {1.0, 0.0}), "significance lost", kNoArg},
+        {"sin", num(1.0000001e12), "significance lost", NoArg},
+        {"sin", col({1.0, 1.0000001e12}), "significance lost", NoArg},
+        {"cos", num(-2e12, 1.0), "significance lost", NoArg},
+        {"cos", col({-2e12}), "significance lost", NoArg},
+        {"tan", num(2e12), "significance lost", NoArg},
+        {"tan", num(-2e12, 3.0), "significance lost", NoArg},
+        {"tan", num(1e13, 26.0), "significance lost", NoArg},  // checked before the +-i saturation
+        {"cot", num(2e12), "significance lost", NoArg},
+        {"cot", num(2e12, 1.0), "significance lost", NoArg},
+        {"sec", num(2e12), "significance lost", NoArg},
+        {"sec", col({2e12}), "significance lost", NoArg},
+        {"csc", num(2e12, 1.0), "significance lost", NoArg},
+        {"csc", col({-2e12}), "significance lost", NoArg},
+        {"sinc", num(2e12), "significance lost", NoArg},
+        {"sinc", col({2e12}), "significance lost", NoArg},
+        {"sin", num(kInf), "significance lost", NoArg},
+        {"sin", ccol({1.0, kInf}, {1.0, 0.0}), "significance lost", NoArg},
         // Poles.
-        {"cot", num(0.0), "singularity", kNoArg},
-        {"cot", num(-0.0, 0.0), "singularity", kNoArg},
-        {"cot", col({1.0, 0.0}), "singularity", kNoArg},
-        {"csc", num(0.0), "singularity", kNoArg},
-        {"csc", num(-0.0, -0.0), "singularity", kNoArg},
-        {"csc", col({0.0}), "singularity", kNoArg},
+        {"cot", num(0.0), "singularity", NoArg},
+        {"cot", num(-0.0, 0.0), "singularity", NoArg},
+        {"cot", col({1.0, 0.0}), "singularity", NoArg},
+        {"csc", num(0.0), "singularity", NoArg},
+        {"csc", num(-0.0, -0.0), "singularity", NoArg},
+        {"csc", col({0.0}), "singularity", NoArg},
         // Kinds and shapes.
         {"sin", object(), "must be a scalar or a vector", 1},
         {"sinc", object::string(u"1"), "must be a scalar or a vector", 1},
@@ -323,10 +283,7 @@ TEST(CircularErrors, MessagesAndArguments) {
         {"cos", mat(2, 2, {1, 2, 3, 4}), "must be vector", 1},
         {"tan", nested(2, 1), "may not be nested", 1},
     };
-    for (const Err& c : cases) {
-        SCOPED_TRACE(c.f);
-        EXPECT_RAISES(call(c.f, c.arg), c.message, c.argument);
-    }
+    expect_errors(cases);
 }
 
 TEST(CircularVectors, RealElementPathsDifferFromTheScalarKernels) {
@@ -419,7 +376,7 @@ TEST(RealCot, OctantReductionAgainstIndependentValues) {
     EXPECT_SAME(Tov::zucot(kNaN), kNaN);
     EXPECT_SAME(Tov::zucot(kInf), kNaN);
     EXPECT_SAME(Tov::zucot(-kInf), kNaN);
-    EXPECT_RAISES(Tov::zucot(-0.0), "singularity", kNoArg);
+    EXPECT_RAISES(Tov::zucot(-0.0), "singularity", NoArg);
 }
 
 TEST(ComplexCot, NearPoleSeries) {
@@ -459,21 +416,5 @@ TEST(ComplexCot, NearPoleSeries) {
 
 TEST(Circular, NonFiniteArgumentsEndEveryCall) {
     // Each call ends with a value or with one of the library's own messages.
-    const char* names[] = {"sin", "cos", "tan", "cot", "sec", "csc", "sinc"};
-    const double values[] = {kNaN, kInf, -kInf, 0.0, 1.0, 1e300};
-    for (const char* f : names)
-        for (double x : values)
-            for (double y : values) {
-                if (std::isfinite(x) && std::isfinite(y)) continue;
-                for (const object& arg : {num(x, y), ccol({x, 1.0}, {y, 1.0}), col({x, y})}) {
-                    try {
-                        call(f, arg);
-                    } catch (const Oru::Run::AppException& e) {
-                        bool known = false;
-                        for (const char* m : Tov::Msg::All) known |= e.Message == m;
-                        EXPECT_TRUE(known) << f << ": " << e.Message;
-                        EXPECT_EQ(e.Argument, kNoArg) << f << ": " << e.Message;
-                    }
-                }
-            }
+    expect_nonfinite_calls_end({"sin", "cos", "tan", "cot", "sec", "csc", "sinc"});
 }

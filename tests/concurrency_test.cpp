@@ -203,11 +203,6 @@ bool mixes(const Outcome& got, const Outcome& clear, const Outcome& strict) {
     return true;
 }
 
-struct OptionRestorer {
-    bool saved = Kra::RuntimeOptions::strict();
-    ~OptionRestorer() { Kra::RuntimeOptions::strict_comparisons.store(saved); }
-};
-
 TEST(Concurrency, EveryEntryGivesItsSingleThreadedResultWhileTheOptionToggles) {
     OptionRestorer restore;
     const std::vector<object> args = shared_arguments();

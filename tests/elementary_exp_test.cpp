@@ -20,6 +20,7 @@
 
 #include "counting_new.h"
 #include "paths.h"
+#include "support_files.h"
 #include "tov/elementary.h"
 
 
@@ -111,15 +112,6 @@ void check(const Function& f, const std::vector<double>& xs, const std::string& 
       if (!same(got[i], want[i])) report(kPathNames[p], i, got[i]);
   }
   EXPECT_EQ(misses, 0) << f.name << " (" << what << "): " << misses << " of " << xs.size() << " inputs";
-}
-
-std::vector<double> read_hex_file(const std::string& path) {
-  std::vector<double> xs;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line))
-    if (!line.empty()) xs.push_back(std::strtod(line.c_str(), nullptr));
-  return xs;
 }
 
 std::size_t random_count() {
@@ -246,7 +238,7 @@ TEST(ElementaryHyperbolic, RandomInputsPerRange) {
 
 TEST(ElementaryExp, HardestInputsKeptHere) {
   for (const Function* f : {&kExp, &kSinh, &kCosh}) {
-    std::vector<double> xs = read_hex_file(kData + "/elementary_hard_" + f->name + ".txt");
+    std::vector<double> xs = tovtest::read_numbers(kData + "/elementary_hard_" + f->name + ".txt");
     ASSERT_GE(xs.size(), 100u) << f->name;
     if (f != &kExp) xs = with_negatives(xs);
     check(*f, xs, "hard cases kept", true);
@@ -256,7 +248,7 @@ TEST(ElementaryExp, HardestInputsKeptHere) {
 TEST(ElementaryExp, PublishedHardestInputs) {
   if (!std::ifstream(kShared + "/exp.txt")) GTEST_SKIP() << kShared << " is absent";
   for (const Function* f : {&kExp, &kSinh, &kCosh}) {
-    std::vector<double> xs = read_hex_file(kShared + "/" + f->name + ".txt");
+    std::vector<double> xs = tovtest::read_numbers(kShared + "/" + f->name + ".txt");
     ASSERT_GT(xs.size(), 30000u) << f->name;
     if (f != &kExp) xs = with_negatives(xs);
     check(*f, xs, "published hard cases", true);
@@ -269,7 +261,7 @@ TEST(ElementaryExp, NoHeapEvenOnTheAccuratePath) {
   // The hardest inputs are refused by both fast stages: they exercise the accurate paths.
   std::vector<double> xs;
   for (const char* name : {"exp", "sinh", "cosh"}) {
-    const std::vector<double> h = read_hex_file(kData + "/elementary_hard_" + name + ".txt");
+    const std::vector<double> h = tovtest::read_numbers(kData + "/elementary_hard_" + name + ".txt");
     xs.insert(xs.end(), h.begin(), h.end());
   }
   ASSERT_FALSE(xs.empty());
@@ -293,7 +285,7 @@ TEST(ElementaryExp, ThreadsAgreeOnTheAccuratePath) {
   // Hard inputs, so every thread runs the accurate paths at once: no shared state.
   std::vector<double> xs;
   for (const char* name : {"exp", "sinh", "cosh"}) {
-    const std::vector<double> h = read_hex_file(kData + "/elementary_hard_" + name + ".txt");
+    const std::vector<double> h = tovtest::read_numbers(kData + "/elementary_hard_" + name + ".txt");
     xs.insert(xs.end(), h.begin(), h.end());
   }
   ASSERT_FALSE(xs.empty());

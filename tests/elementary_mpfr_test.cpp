@@ -22,6 +22,7 @@
 
 #include "log_common.h"
 #include "paths.h"
+#include "support_files.h"
 #include "tov/elementary.h"
 
 namespace {
@@ -141,19 +142,10 @@ struct Tally {
   }
 };
 
-std::vector<double> read_hardcases(const std::string& path) {
-  std::vector<double> xs;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line))
-    if (!line.empty()) xs.push_back(std::strtod(line.c_str(), nullptr));
-  return xs;
-}
-
 // The project's own copy of a function's hardest cases (either name in tests/data).
 std::vector<double> project_hardcases(const std::string& name) {
   for (const char* stem : {"/tests/data/hardcases_", "/tests/data/elementary_hard_"}) {
-    std::vector<double> xs = read_hardcases(std::string(TOV_SOURCE_DIR) + stem + name + ".txt");
+    std::vector<double> xs = tovtest::read_numbers(std::string(TOV_SOURCE_DIR) + stem + name + ".txt");
     if (!xs.empty()) return xs;
   }
   return {};
@@ -242,7 +234,7 @@ TEST_P(Elementary, HardestCasesKeptInTheProject) {
 TEST_P(Elementary, AllPublishedHardCases) {
   const Function& fn = GetParam();
   const std::string path = std::string(TOV_SOURCE_DIR) + "/../shared/hardcases/" + fn.name + ".txt";
-  const std::vector<double> xs = read_hardcases(path);
+  const std::vector<double> xs = tovtest::read_numbers(path);
   if (xs.empty()) GTEST_SKIP() << path << " is not present";
   check_inputs(fn, xs);
 }

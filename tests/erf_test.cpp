@@ -35,13 +35,6 @@ Kra::num_val cerfc(double x, double y, double* unit = nullptr) {
     return r;
 }
 
-// Whether a raised error is one of the library's own messages.
-bool own_message(const std::string& m) {
-    for (const char* k : Tov::Msg::All)
-        if (m == k) return true;
-    return false;
-}
-
 // Error of a double against a reference carried in long double, in ulps of scale, and
 // in ulps of the reference itself (subnormal references in ulps of the smallest
 // subnormal).
@@ -542,17 +535,17 @@ TEST(ComplexErrorFunctions, AsymptoticTermsDividedInPlaceMatchSeparateRecords) {
 
 TEST(ComplexErrorFunctions, Errors) {
     // e^(-z^2) out of range near the imaginary axis, and a phase beyond 1e12.
-    EXPECT_RAISES(Core::erfc(num(0.05, 30)), "overflow", kNoArg);
-    EXPECT_RAISES(Core::erf(num(0.05, 30)), "overflow", kNoArg);
-    EXPECT_RAISES(Core::erfc(num(1e7, 1e7)), "significance lost", kNoArg);
-    EXPECT_RAISES(Core::erf(num(-1e7, 1e7)), "significance lost", kNoArg);
+    EXPECT_RAISES(Core::erfc(num(0.05, 30)), "overflow", NoArg);
+    EXPECT_RAISES(Core::erf(num(0.05, 30)), "overflow", NoArg);
+    EXPECT_RAISES(Core::erfc(num(1e7, 1e7)), "significance lost", NoArg);
+    EXPECT_RAISES(Core::erf(num(-1e7, 1e7)), "significance lost", NoArg);
     // An infinite imaginary part on the axis makes every asymptotic term NaN: the
     // series stops and e^(-z^2) raises.
-    EXPECT_RAISES(Core::erfc(num(0, kInf)), "overflow", kNoArg);
-    EXPECT_RAISES(Core::erf(num(0.05, -kInf)), "overflow", kNoArg);
-    EXPECT_RAISES(Core::erfc(num(-0.1, kInf)), "overflow", kNoArg);
+    EXPECT_RAISES(Core::erfc(num(0, kInf)), "overflow", NoArg);
+    EXPECT_RAISES(Core::erf(num(0.05, -kInf)), "overflow", NoArg);
+    EXPECT_RAISES(Core::erfc(num(-0.1, kInf)), "overflow", NoArg);
     // In a vector the first failing element ends the call.
-    EXPECT_RAISES(Core::erfc(ccol({1, 0.05, 2}, {1, 30, 1})), "overflow", kNoArg);
+    EXPECT_RAISES(Core::erfc(ccol({1, 0.05, 2}, {1, 30, 1})), "overflow", NoArg);
 }
 
 TEST(ComplexErrorFunctions, NaNPartsGiveNaN) {
@@ -697,11 +690,11 @@ TEST(Factorial, Errors) {
         {kNaN, 0, "domain error", 1},
         {-kInf, 0, "domain error", 1},
         {-1e300, 0, "domain error", 1},
-        {171, 0, "overflow", kNoArg},
-        {170.00000000005, 0, "overflow", kNoArg},
-        {1e10, 0, "overflow", kNoArg},  // beyond 32 bits: not refused as non-integral
-        {1e300, 0, "overflow", kNoArg},
-        {kInf, 0, "overflow", kNoArg},
+        {171, 0, "overflow", NoArg},
+        {170.00000000005, 0, "overflow", NoArg},
+        {1e10, 0, "overflow", NoArg},  // beyond 32 bits: not refused as non-integral
+        {1e300, 0, "overflow", NoArg},
+        {kInf, 0, "overflow", NoArg},
     };
     for (const Case& c : cases) {
         EXPECT_RAISES(Core::fact(num(c.re, c.im)), c.message, c.arg) << "fact(" << c.re << " + " << c.im << "i)";
@@ -728,7 +721,7 @@ TEST(ErrorFunctionEntries, AwkwardValuesTerminate) {
                         EXPECT_TRUE(r.as_num() || r.as_mat());
                         ++returned;
                     } catch (const Oru::Run::AppException& e) {
-                        EXPECT_TRUE(own_message(e.Message)) << e.Message;
+                        EXPECT_TRUE(library_message(e.Message)) << e.Message;
                         ++raised;
                     }
                 }

@@ -43,11 +43,11 @@ TEST(Exp, ScalarValuesAndLimits) {
     expect_scalar(Core::exp(num(-kInf, 1)), 0, 0, "exp(-inf + i)");
     expect_scalar(Core::exp(num(1, -0.0)), 2.718281828459045, 0, "a -0 imaginary part is zero: +0 comes back");
 
-    EXPECT_RAISES(Core::exp(num(709.79)), "overflow", kNoArg);
-    EXPECT_RAISES(Core::exp(num(0, 1.5e12)), "significance lost", kNoArg);
-    EXPECT_RAISES(Core::exp(num(0, -1.5e12)), "significance lost", kNoArg);
-    EXPECT_RAISES(Core::exp(num(800, 1e13)), "overflow", kNoArg);  // the real part is tested first
-    EXPECT_RAISES(Core::exp(num(kInf)), "overflow", kNoArg);
+    EXPECT_RAISES(Core::exp(num(709.79)), "overflow", NoArg);
+    EXPECT_RAISES(Core::exp(num(0, 1.5e12)), "significance lost", NoArg);
+    EXPECT_RAISES(Core::exp(num(0, -1.5e12)), "significance lost", NoArg);
+    EXPECT_RAISES(Core::exp(num(800, 1e13)), "overflow", NoArg);  // the real part is tested first
+    EXPECT_RAISES(Core::exp(num(kInf)), "overflow", NoArg);
 }
 
 TEST(Exp, Vectors) {
@@ -56,8 +56,8 @@ TEST(Exp, Vectors) {
     EXPECT_SAME(d.re[0], 1.0);
     EXPECT_SAME(d.re[1], 0.0);
     EXPECT_SAME(d.re[2], 1.7976931348622732e+308);
-    EXPECT_RAISES(Core::exp(col({0, 709.79, 1})), "overflow", kNoArg);
-    EXPECT_RAISES(Core::exp(ccol({0, 0}, {1, 2e12})), "significance lost", kNoArg);
+    EXPECT_RAISES(Core::exp(col({0, 709.79, 1})), "overflow", NoArg);
+    EXPECT_RAISES(Core::exp(ccol({0, 0}, {1, 2e12})), "significance lost", NoArg);
     // Complex answers keep the vector complex; real answers of a complex vector make it real.
     Dense c = dense_of(Core::exp(ccol({1, 0}, {2, 0})));
     ASSERT_TRUE(c.im);

@@ -261,7 +261,7 @@ TEST_F(Option, WrongKindsAndShapes) {
         EXPECT_RAISES(f(col({1.0}), object::range(1, 2)), "must be a scalar or a matrix", 2);
         EXPECT_RAISES(f(mat(2, 2, {1, 2, 3, 4}), num(1.0)), "must be vector", 1);
         EXPECT_RAISES(f(num(1.0), mat(2, 2, {1, 2, 3, 4})), "must be vector", 2);
-        EXPECT_RAISES(f(col({1.0, 2.0}), col({1.0})), "array size mismatch", kNoArg);
+        EXPECT_RAISES(f(col({1.0, 2.0}), col({1.0})), "array size mismatch", NoArg);
         EXPECT_RAISES(f(nested(1, 1), num(1.0)), "may not be nested", 1);
     }
 }

@@ -34,6 +34,7 @@
 #include "sleep_guard.h"
 #include "support.h"
 #include "tov/catalogue.h"
+#include "watchdog.h"
 
 using namespace tovtest;
 using Entry = Tov::CatalogueEntry;
@@ -84,43 +85,9 @@ void leave() {
 
 // ---- the watchdog ----
 
-class Watchdog {
-public:
-    Watchdog() : thread_([this] { watch(); }) {}
-    ~Watchdog() {
-        stop_ = true;
-        thread_.join();
-    }
-    // `what` describes the call; it is built only should the call hang.
-    void start(std::function<std::string()> what) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        what_ = std::move(what);
-        since_ = std::chrono::steady_clock::now();
-        busy_ = true;
-    }
-    void done() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        busy_ = false;
-    }
-
-private:
-    void watch() {
-        while (!stop_) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (busy_ && std::chrono::steady_clock::now() - since_ > std::chrono::seconds(10)) {
-                std::fprintf(stderr, "fpenv: %s has not returned after 10 s\n", what_().c_str());
-                std::abort();
-            }
-        }
-    }
-    std::atomic<bool> stop_{false};
-    std::mutex mutex_;
-    std::function<std::string()> what_;
-    std::chrono::steady_clock::time_point since_;
-    bool busy_ = false;
-    std::thread thread_;
-};
+// The description of the call, built only should the call hang.
+using CallText = std::function<std::string()>;
+std::string run_text(const CallText& what) { return what(); }
 
 // ---- results as bytes, bit for bit ----
 
@@ -237,7 +204,7 @@ Cases make_cases() {
 
 class FpEnv : public ::testing::Test {
 protected:
-    Watchdog watchdog;
+    Watchdog<CallText> watchdog{"fpenv", std::chrono::seconds(10), run_text};
     Cases cases = make_cases();
 
     // One call as bytes: its result or its error.

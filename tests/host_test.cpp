@@ -57,7 +57,7 @@ TEST(Factorial, CorrectlyRoundedExactFactorials) {
 }
 
 TEST(Errors, ThrowAndRaiseCarryMessageAndArgument) {
-    EXPECT_TRUE(raises([] { Tov::Throw("overflow", kNoArg); }, "overflow", kNoArg));
+    EXPECT_TRUE(raises([] { Tov::Throw("overflow", NoArg); }, "overflow", NoArg));
     EXPECT_TRUE(raises([] { Oru::Run::AppException::Raise("must be string", 1); }, "must be string", 1));
     try {
         Tov::Throw("domain error", 1);

@@ -10,35 +10,9 @@
 #include <string>
 
 #include "kernels/hyperbolic.h"
-#include "support.h"
-#include "tov/catalogue.h"
+#include "support_cases.h"
 
 using namespace tovtest;
-
-namespace {
-
-object call(const char* name, const object& x) {
-    const Tov::CatalogueEntry* e = Tov::find_builtin(name);
-    EXPECT_NE(e, nullptr) << name;
-    return e->unary(x);
-}
-
-struct Case {
-    const char* f;
-    double x, y, wr, wi;
-};
-
-template <std::size_t N>
-void expect_cases(const Case (&cases)[N]) {
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.f) + "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")");
-        Kra::num_val r = scalar_of(call(c.f, num(c.x, c.y)));
-        EXPECT_SAME(r.rp, c.wr);
-        EXPECT_SAME(r.ip, c.wi);
-    }
-}
-
-}  // namespace
 
 TEST(HyperbolicScalar, EachBranchOfTheKernels) {
     // Real argument, imaginary argument (x = 0) and the general step of each kernel.
@@ -220,37 +194,29 @@ TEST(HyperbolicAccuracy, OverflowInsideTheFormulas) {
 }
 
 TEST(HyperbolicErrors, MessagesAndArguments) {
-    struct Err {
-        const char* f;
-        object arg;
-        const char* message;
-        std::uint32_t argument;
-    } cases[] = {
-        {"sinh", num(2e12), "overflow", kNoArg},
-        {"sinh", num(-2e12, 1.0), "overflow", kNoArg},
-        {"sinh", num(-kInf), "overflow", kNoArg},
-        {"cosh", num(710.48), "overflow", kNoArg},
-        {"cosh", num(710.475), "overflow", kNoArg},  // the real element still computes (below)
-        {"cosh", num(-710.48, 1.0), "overflow", kNoArg},
-        {"cosh", col({1.0, 710.48}), "overflow", kNoArg},
-        {"cosh", col({-kInf}), "overflow", kNoArg},
-        {"coth", num(0.0), "singularity", kNoArg},
-        {"coth", num(-0.0, -0.0), "singularity", kNoArg},
-        {"coth", ccol({1.0, 0.0}, {1.0, 0.0}), "singularity", kNoArg},
-        {"csch", num(0.0), "singularity", kNoArg},
-        {"csch", num(-0.0, 0.0), "singularity", kNoArg},
-        {"csch", col({2.0, 0.0}), "singularity", kNoArg},
-        {"csch", col({-0.0}), "singularity", kNoArg},
+    const ErrorCase cases[] = {
+        {"sinh", num(2e12), "overflow", NoArg},
+        {"sinh", num(-2e12, 1.0), "overflow", NoArg},
+        {"sinh", num(-kInf), "overflow", NoArg},
+        {"cosh", num(710.48), "overflow", NoArg},
+        {"cosh", num(710.475), "overflow", NoArg},  // the real element still computes (below)
+        {"cosh", num(-710.48, 1.0), "overflow", NoArg},
+        {"cosh", col({1.0, 710.48}), "overflow", NoArg},
+        {"cosh", col({-kInf}), "overflow", NoArg},
+        {"coth", num(0.0), "singularity", NoArg},
+        {"coth", num(-0.0, -0.0), "singularity", NoArg},
+        {"coth", ccol({1.0, 0.0}, {1.0, 0.0}), "singularity", NoArg},
+        {"csch", num(0.0), "singularity", NoArg},
+        {"csch", num(-0.0, 0.0), "singularity", NoArg},
+        {"csch", col({2.0, 0.0}), "singularity", NoArg},
+        {"csch", col({-0.0}), "singularity", NoArg},
         {"sinh", object(), "must be a scalar or a vector", 1},
         {"tanh", object::string(u"x"), "must be a scalar or a vector", 1},
         {"sech", object::boolean(true), "must be a scalar or a vector", 1},
         {"coth", mat(1, 2, {1, 2}), "must be vector", 1},
         {"csch", nested(2, 1), "may not be nested", 1},
     };
-    for (const Err& c : cases) {
-        SCOPED_TRACE(c.f);
-        EXPECT_RAISES(call(c.f, c.arg), c.message, c.argument);
-    }
+    expect_errors(cases);
 }
 
 TEST(HyperbolicVectors, RealElementPathsDifferFromTheScalarKernels) {
@@ -305,21 +271,5 @@ TEST(HyperbolicVectors, RealElementPathsDifferFromTheScalarKernels) {
 
 TEST(Hyperbolic, NonFiniteArgumentsEndEveryCall) {
     // Each call ends with a value or with one of the library's own messages.
-    const char* names[] = {"sinh", "cosh", "tanh", "coth", "sech", "csch"};
-    const double values[] = {kNaN, kInf, -kInf, 0.0, 1.0, 1e300};
-    for (const char* f : names)
-        for (double x : values)
-            for (double y : values) {
-                if (std::isfinite(x) && std::isfinite(y)) continue;
-                for (const object& arg : {num(x, y), ccol({x, 1.0}, {y, 1.0}), col({x, y})}) {
-                    try {
-                        call(f, arg);
-                    } catch (const Oru::Run::AppException& e) {
-                        bool known = false;
-                        for (const char* m : Tov::Msg::All) known |= e.Message == m;
-                        EXPECT_TRUE(known) << f << ": " << e.Message;
-                        EXPECT_EQ(e.Argument, kNoArg) << f << ": " << e.Message;
-                    }
-                }
-            }
+    expect_nonfinite_calls_end({"sinh", "cosh", "tanh", "coth", "sech", "csch"});
 }

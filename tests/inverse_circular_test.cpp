@@ -4,9 +4,7 @@
 #include <string_view>
 
 #include "kernels/inverse_circular.h"
-#include "reference_support.h"
-#include "support.h"
-#include "tov/catalogue.h"
+#include "support_cases.h"
 
 using namespace tovtest;
 
@@ -173,7 +171,7 @@ TEST(InverseCircular, ExactValues) {
         {"asec", 2.0, 0.0, 1.0471975511965976, -0.0},
         {"asec", -17794055.91591716, 6415010.766413339, 1.5707963765294168, 1.793000340530482e-08},
     };
-    for (const Case& c : cases) expect_same(c, scalar_of(builtin(c.f)(num(c.x, c.y))));
+    expect_cases(cases);
 }
 
 TEST(InverseCircular, AccuracyEitherSideOfEachZoneBoundary) {
@@ -238,7 +236,7 @@ TEST(InverseCircular, EachSideOfAZoneBoundaryKeepsItsOwnFormula) {
         {"acot", 1.0, 1e-09, 0.7853981633974483, -5e-10},
         {"acot", 0.9999999999999999, 1e-09, 0.7853981633974483, -5.000000000000001e-10},
     };
-    for (const Case& c : cases) expect_same(c, scalar_of(builtin(c.f)(num(c.x, c.y))));
+    expect_cases(cases);
 }
 
 // A value on a cut equals the limit from the side the cut joins and differs from the
@@ -263,7 +261,7 @@ TEST(InverseCircular, LinesThroughPlusAndMinusI) {
         {"atan", 1e-160, 1.0000000000000002, 1.5707963267948966, 18.36840028483855},
         {"acot", 1e-160, 1.0, 0.7853981633974483, -184.55338102980363},
     };
-    for (const Case& c : cases) expect_same(c, scalar_of(builtin(c.f)(num(c.x, c.y))));
+    expect_cases(cases);
 }
 
 // Where 1/z overflows (|z| below about 5.6e-309) asec and acsc take the reciprocal of
@@ -281,16 +279,11 @@ TEST(InverseCircular, ReciprocalBeyondTheRange) {
         {"asec", 0.0, 1e-310, 1.5707963267948966, 714.494526008714},
         {"asec", -1e-310, 0.0, 3.141592653589793, -714.494526008714},
     };
-    for (const Case& c : cases) expect_same(c, scalar_of(builtin(c.f)(num(c.x, c.y))));
+    expect_cases(cases);
 }
 
 TEST(InverseCircular, BranchCutsJoinTheirDocumentedSide) {
-    const double e = 1e-300;
-    struct {
-        const char* f;
-        double x, y;    // a point on the cut
-        double dx, dy;  // towards the side it joins
-    } cuts[] = {
+    const Cut cuts[] = {
         {"asin", 2.0, 0.0, 0, -1},   {"asin", -2.0, 0.0, 0, 1},   {"asin", 1e200, 0.0, 0, -1},
         {"acos", 2.0, 0.0, 0, -1},   {"acos", -3.0, 0.0, 0, 1},
         {"atan", 0.0, 2.0, 1, 0},    {"atan", 0.0, -2.0, -1, 0},  {"atan", 0.0, 1e10, 1, 0}, {"atan", 0.0, -1e300, -1, 0},
@@ -298,49 +291,14 @@ TEST(InverseCircular, BranchCutsJoinTheirDocumentedSide) {
         {"asec", 0.5, 0.0, 0, 1},    {"asec", -0.5, 0.0, 0, -1},
         {"acsc", 0.5, 0.0, 0, 1},    {"acsc", -0.5, 0.0, 0, -1},
     };
-    for (const auto& c : cuts) {
-        const Fn f = builtin(c.f);
-        const Kra::num_val on = scalar_of(f(num(c.x, c.y)));
-        const Kra::num_val joined = scalar_of(f(num(c.x + c.dx * e, c.y + c.dy * e)));
-        const Kra::num_val other = scalar_of(f(num(c.x - c.dx * e, c.y - c.dy * e)));
-        const double m = std::hypot(joined.rp, joined.ip);
-        EXPECT_TRUE(near_ref(on.rp, joined.rp, m) && near_ref(on.ip, joined.ip, m))
-            << c.f << "(" << c.x << ", " << c.y << ") = " << on.rp << ", " << on.ip << "; joined side " << joined.rp
-            << ", " << joined.ip;
-        EXPECT_GT(std::fabs(on.rp - other.rp) + std::fabs(on.ip - other.ip), 0.5)
-            << c.f << "(" << c.x << ", " << c.y << "): no jump to the other side";
-    }
+    expect_cuts_join(cuts);
 }
 
 // A complex vector element goes through the same kernel as a scalar; a real element
 // too, with y = 0.
 TEST(InverseCircular, VectorElementsMatchTheScalarPath) {
-    for (const char* name : {"asin", "acos", "atan", "acot", "asec", "acsc"}) {
-        const Fn f = builtin(name);
-        std::vector<double> re, im, real_args;
-        for (const Case& c : kAccuracy) {
-            if (std::string_view(c.f) != name) continue;
-            re.push_back(c.x);
-            im.push_back(c.y);
-            if (c.y == 0.0) real_args.push_back(c.x);
-        }
-        const Dense d = dense_of(f(ccol(re, im)));
-        ASSERT_EQ(d.re.size(), re.size());
-        ASSERT_TRUE(d.im.has_value()) << name;
-        for (std::size_t k = 0; k < re.size(); ++k) {
-            const Kra::num_val s = scalar_of(f(num(re[k], im[k])));
-            EXPECT_SAME(d.re[k], s.rp) << name << "(" << re[k] << ", " << im[k] << ")";
-            EXPECT_SAME(d.im->at(k), s.ip == 0.0 ? 0.0 : s.ip) << name << "(" << re[k] << ", " << im[k] << ")";
-        }
-        ASSERT_FALSE(real_args.empty());
-        const Dense r = dense_of(f(col(real_args)));
-        for (std::size_t k = 0; k < real_args.size(); ++k) {
-            const Kra::num_val s = scalar_of(f(num(real_args[k])));
-            EXPECT_SAME(r.re[k], s.rp) << name << "(" << real_args[k] << ")";
-            if (r.im) EXPECT_SAME(r.im->at(k), s.ip == 0.0 ? 0.0 : s.ip) << name << "(" << real_args[k] << ")";
-            else EXPECT_EQ(s.ip, 0.0) << name << "(" << real_args[k] << ") has an imaginary part, the vector none";
-        }
-    }
+    for (const char* name : {"asin", "acos", "atan", "acot", "asec", "acsc"})
+        expect_vectors_match_scalars(name, kAccuracy);
 }
 
 TEST(InverseCircular, RealVectorsBecomeComplexOnlyWhereNeeded) {
@@ -373,20 +331,13 @@ TEST(InverseCircular, Errors) {
     // The logarithmic poles of atan and acot.
     for (const char* name : {"atan", "acot"}) {
         const Fn f = builtin(name);
-        EXPECT_RAISES(f(num(0.0, 1.0)), "domain error", kNoArg);
-        EXPECT_RAISES(f(num(-0.0, -1.0)), "domain error", kNoArg);
-        EXPECT_RAISES(f(ccol({1.0, 0.0}, {0.0, 1.0})), "domain error", kNoArg);
+        EXPECT_RAISES(f(num(0.0, 1.0)), "domain error", NoArg);
+        EXPECT_RAISES(f(num(-0.0, -1.0)), "domain error", NoArg);
+        EXPECT_RAISES(f(ccol({1.0, 0.0}, {0.0, 1.0})), "domain error", NoArg);
         EXPECT_NO_THROW(f(num(1e-300, 1.0)));
     }
     // The pole of asec and acsc at 0, scalar or element, real or complex.
-    for (const char* name : {"asec", "acsc"}) {
-        const Fn f = builtin(name);
-        EXPECT_RAISES(f(num(0.0)), "singularity", kNoArg);
-        EXPECT_RAISES(f(num(-0.0, -0.0)), "singularity", kNoArg);
-        EXPECT_RAISES(f(col({2.0, 0.0})), "singularity", kNoArg);
-        EXPECT_RAISES(f(ccol({2.0, 0.0}, {1.0, 0.0})), "singularity", kNoArg);
-        EXPECT_NO_THROW(f(num(1e-300)));
-    }
+    expect_pole_at_zero({"asec", "acsc"});
     // Argument kinds and shapes.
     for (const char* name : {"asin", "acos", "atan", "acot", "asec", "acsc"}) {
         const Fn f = builtin(name);
@@ -401,20 +352,8 @@ TEST(InverseCircular, Errors) {
 // No input makes a kernel loop or fail outside its documented errors; the few NaN
 // results the formulas fix are kept.
 TEST(InverseCircular, NonFiniteArgumentsEndWithAValueOrADocumentedError) {
-    const double v[] = {kNaN, kInf, -kInf, 0.0, 1.0, -1.0, 1e300};
-    for (const char* name : {"asin", "acos", "atan", "acot", "asec", "acsc"}) {
-        const Fn f = builtin(name);
-        for (double x : v)
-            for (double y : v) {
-                try {
-                    (void)f(num(x, y));
-                    (void)f(ccol({x, 1.0}, {y, 0.5}));
-                } catch (const Oru::Run::AppException& e) {
-                    const bool known = e.Message == "domain error" || e.Message == "singularity";
-                    EXPECT_TRUE(known) << name << "(" << x << ", " << y << ") raised " << e.Message;
-                }
-            }
-    }
+    expect_only_documented_errors({"asin", "acos", "atan", "acot", "asec", "acsc"}, {1.0, 0.5},
+                                  {"domain error", "singularity"});
     const Kra::num_val a = scalar_of(Tov::Core::asin(num(0.0, kInf)));
     EXPECT_SAME(a.ip, kInf);
     const Kra::num_val b = scalar_of(Tov::Core::atan(num(kInf, 0.0)));

@@ -3,9 +3,7 @@
 #include <string_view>
 
 #include "engine/constants.h"
-#include "reference_support.h"
-#include "support.h"
-#include "tov/catalogue.h"
+#include "support_cases.h"
 
 using namespace tovtest;
 
@@ -143,7 +141,7 @@ TEST(InverseHyperbolic, ExactValues) {
         {"asech", 0.5, 0.0, L, 0.0},
         {"asech", 2.0, 0.0, 0.0, 1.0471975511965979},
     };
-    for (const Case& c : cases) expect_same(c, scalar_of(builtin(c.f)(num(c.x, c.y))));
+    expect_cases(cases);
     // Built from the other kernels as documented.
     EXPECT_SAME(scalar_of(Tov::Core::acoth(num(2.0))).rp, scalar_of(Tov::Core::atanh(num(0.5))).rp);
     EXPECT_SAME(scalar_of(Tov::Core::acsch(num(2.0))).rp, scalar_of(Tov::Core::asinh(num(0.5))).rp);
@@ -194,7 +192,7 @@ TEST(InverseHyperbolic, EachSideOfAZoneBoundaryKeepsItsOwnFormula) {
         {"acoth", 1.5, 0.0, 0.80471895621705, 0.0},
         {"acoth", 0.99, 0.0, 2.6466524123622457, 1.5707963267948966},
     };
-    for (const Case& c : cases) expect_same(c, scalar_of(builtin(c.f)(num(c.x, c.y))));
+    expect_cases(cases);
 }
 
 // A value on a cut equals the limit from the side the cut joins and differs from the
@@ -231,7 +229,7 @@ TEST(InverseHyperbolic, SmallAcothLinesThroughPlusAndMinusOneAndFarAtanh) {
         {"atanh", -1e+300, 0.0, -1e-300, 1.5707963267948966},
         {"atanh", 9.999999999999998e+152, 0.0, 1.0000000000000002e-153, -1.5707963267948966},  // as before
     };
-    for (const Case& c : cases) expect_same(c, scalar_of(builtin(c.f)(num(c.x, c.y))));
+    expect_cases(cases);
 }
 
 // Where 1/z overflows asech and acsch take the reciprocal of z 2^64 and add 64 ln 2 to
@@ -256,16 +254,11 @@ TEST(InverseHyperbolic, ReciprocalBeyondTheRange) {
         {"asech", 2.0, 5e-324, 5e-324, -1.0471975511965979},
         {"asech", -8.98846567431158e+307, 1e+100, 5e-324, -1.5707963267948966},
     };
-    for (const Case& c : cases) expect_same(c, scalar_of(builtin(c.f)(num(c.x, c.y))));
+    expect_cases(cases);
 }
 
 TEST(InverseHyperbolic, BranchCutsJoinTheirDocumentedSide) {
-    const double e = 1e-300;
-    struct {
-        const char* f;
-        double x, y;    // a point on the cut
-        double dx, dy;  // towards the side it joins
-    } cuts[] = {
+    const Cut cuts[] = {
         {"asinh", 0.0, 2.0, 1, 0},   {"asinh", 0.0, -2.0, -1, 0}, {"asinh", 0.0, 1e200, 1, 0}, {"asinh", 0.0, -1e200, -1, 0},
         {"acosh", 0.5, 0.0, 0, 1},   {"acosh", -0.5, 0.0, 0, 1},  {"acosh", -2.0, 0.0, 0, 1},  {"acosh", -1e200, 0.0, 0, 1},
         {"atanh", 2.0, 0.0, 0, -1},  {"atanh", -2.0, 0.0, 0, 1},  {"atanh", 1e10, 0.0, 0, -1}, {"atanh", -1e200, 0.0, 0, 1},
@@ -273,48 +266,13 @@ TEST(InverseHyperbolic, BranchCutsJoinTheirDocumentedSide) {
         {"asech", 2.0, 0.0, 0, -1},  {"asech", -2.0, 0.0, 0, -1},
         {"acsch", 0.0, 0.5, -1, 0},  {"acsch", 0.0, -0.5, 1, 0},
     };
-    for (const auto& c : cuts) {
-        const Fn f = builtin(c.f);
-        const Kra::num_val on = scalar_of(f(num(c.x, c.y)));
-        const Kra::num_val joined = scalar_of(f(num(c.x + c.dx * e, c.y + c.dy * e)));
-        const Kra::num_val other = scalar_of(f(num(c.x - c.dx * e, c.y - c.dy * e)));
-        const double m = std::hypot(joined.rp, joined.ip);
-        EXPECT_TRUE(near_ref(on.rp, joined.rp, m) && near_ref(on.ip, joined.ip, m))
-            << c.f << "(" << c.x << ", " << c.y << ") = " << on.rp << ", " << on.ip << "; joined side " << joined.rp
-            << ", " << joined.ip;
-        EXPECT_GT(std::fabs(on.rp - other.rp) + std::fabs(on.ip - other.ip), 0.5)
-            << c.f << "(" << c.x << ", " << c.y << "): no jump to the other side";
-    }
+    expect_cuts_join(cuts);
 }
 
 // Complex and real vector elements go through the same kernel as a scalar.
 TEST(InverseHyperbolic, VectorElementsMatchTheScalarPath) {
-    for (const char* name : {"asinh", "acosh", "atanh", "acoth", "asech", "acsch"}) {
-        const Fn f = builtin(name);
-        std::vector<double> re, im, real_args;
-        for (const Case& c : kAccuracy) {
-            if (std::string_view(c.f) != name) continue;
-            re.push_back(c.x);
-            im.push_back(c.y);
-            if (c.y == 0.0) real_args.push_back(c.x);
-        }
-        const Dense d = dense_of(f(ccol(re, im)));
-        ASSERT_EQ(d.re.size(), re.size());
-        ASSERT_TRUE(d.im.has_value()) << name;
-        for (std::size_t k = 0; k < re.size(); ++k) {
-            const Kra::num_val s = scalar_of(f(num(re[k], im[k])));
-            EXPECT_SAME(d.re[k], s.rp) << name << "(" << re[k] << ", " << im[k] << ")";
-            EXPECT_SAME(d.im->at(k), s.ip == 0.0 ? 0.0 : s.ip) << name << "(" << re[k] << ", " << im[k] << ")";
-        }
-        ASSERT_FALSE(real_args.empty()) << name;
-        const Dense r = dense_of(f(col(real_args)));
-        for (std::size_t k = 0; k < real_args.size(); ++k) {
-            const Kra::num_val s = scalar_of(f(num(real_args[k])));
-            EXPECT_SAME(r.re[k], s.rp) << name << "(" << real_args[k] << ")";
-            if (r.im) EXPECT_SAME(r.im->at(k), s.ip == 0.0 ? 0.0 : s.ip) << name << "(" << real_args[k] << ")";
-            else EXPECT_EQ(s.ip, 0.0) << name << "(" << real_args[k] << ") has an imaginary part, the vector none";
-        }
-    }
+    for (const char* name : {"asinh", "acosh", "atanh", "acoth", "asech", "acsch"})
+        expect_vectors_match_scalars(name, kAccuracy);
 }
 
 TEST(InverseHyperbolic, RealVectorsBecomeComplexOnlyWhereNeeded) {
@@ -336,20 +294,13 @@ TEST(InverseHyperbolic, RealVectorsBecomeComplexOnlyWhereNeeded) {
 TEST(InverseHyperbolic, Errors) {
     for (const char* name : {"atanh", "acoth"}) {
         const Fn f = builtin(name);
-        EXPECT_RAISES(f(num(1.0)), "singularity", kNoArg);
-        EXPECT_RAISES(f(num(-1.0, -0.0)), "singularity", kNoArg);
-        EXPECT_RAISES(f(col({0.5, 1.0})), "singularity", kNoArg);
-        EXPECT_RAISES(f(ccol({0.5, -1.0}, {1.0, 0.0})), "singularity", kNoArg);
+        EXPECT_RAISES(f(num(1.0)), "singularity", NoArg);
+        EXPECT_RAISES(f(num(-1.0, -0.0)), "singularity", NoArg);
+        EXPECT_RAISES(f(col({0.5, 1.0})), "singularity", NoArg);
+        EXPECT_RAISES(f(ccol({0.5, -1.0}, {1.0, 0.0})), "singularity", NoArg);
         EXPECT_NO_THROW(f(num(1.0, 1e-100)));
     }
-    for (const char* name : {"asech", "acsch"}) {
-        const Fn f = builtin(name);
-        EXPECT_RAISES(f(num(0.0)), "singularity", kNoArg);
-        EXPECT_RAISES(f(num(-0.0, -0.0)), "singularity", kNoArg);
-        EXPECT_RAISES(f(col({2.0, 0.0})), "singularity", kNoArg);
-        EXPECT_RAISES(f(ccol({2.0, 0.0}, {1.0, 0.0})), "singularity", kNoArg);
-        EXPECT_NO_THROW(f(num(1e-300)));
-    }
+    expect_pole_at_zero({"asech", "acsch"});
     for (const char* name : {"asinh", "acosh", "atanh", "acoth", "asech", "acsch"}) {
         const Fn f = builtin(name);
         EXPECT_RAISES(f(object::string(u"1")), "must be a scalar or a vector", 1);
@@ -363,24 +314,9 @@ TEST(InverseHyperbolic, Errors) {
 // No input makes a kernel loop or fail outside its documented errors; the few
 // results the formulas fix for NaN and infinity are kept.
 TEST(InverseHyperbolic, NonFiniteArgumentsEndWithAValueOrADocumentedError) {
-    const double v[] = {kNaN, kInf, -kInf, 0.0, 1.0, -1.0, 1e300};
-    for (const char* name : {"asinh", "acosh", "atanh", "acoth", "asech", "acsch"}) {
-        const Fn f = builtin(name);
-        for (double x : v)
-            for (double y : v) {
-                try {
-                    (void)f(num(x, y));
-                    (void)f(ccol({x, 0.5}, {y, 0.5}));
-                } catch (const Oru::Run::AppException& e) {
-                    const bool known = e.Message == "singularity" || e.Message == "domain error";
-                    EXPECT_TRUE(known) << name << "(" << x << ", " << y << ") raised " << e.Message;
-                }
-            }
-    }
-    struct {
-        const char* f;
-        double x, y, re, im;
-    } fixed[] = {
+    expect_only_documented_errors({"asinh", "acosh", "atanh", "acoth", "asech", "acsch"}, {0.5, 0.5},
+                                  {"singularity", "domain error"});
+    const Case fixed[] = {
         {"atanh", kNaN, 0.0, 0.0, Tov::HALF_PI},   // no real-axis range holds a NaN
         {"atanh", kInf, 0.0, 0.0, -Tov::HALF_PI},
         {"asinh", kInf, 0.0, kInf, 0.0},
@@ -388,9 +324,5 @@ TEST(InverseHyperbolic, NonFiniteArgumentsEndWithAValueOrADocumentedError) {
         {"acoth", kInf, 0.0, 0.0, 0.0},
         {"acoth", 0.0, kInf, 0.0, 0.0},
     };
-    for (const auto& c : fixed) {
-        const Kra::num_val r = scalar_of(builtin(c.f)(num(c.x, c.y)));
-        EXPECT_SAME(r.rp, c.re) << c.f << "(" << c.x << ", " << c.y << ")";
-        EXPECT_SAME(r.ip, c.im) << c.f << "(" << c.x << ", " << c.y << ")";
-    }
+    expect_cases(fixed);
 }

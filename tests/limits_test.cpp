@@ -137,9 +137,8 @@ void expect_empty_or_error(const char* entry, const EmptyShape& s, const char* f
         EXPECT_EQ(m->Rows(), s.rows) << entry << " on " << s.what << " " << form;
         EXPECT_EQ(m->Cols(), s.cols) << entry << " on " << s.what << " " << form;
     } catch (const Oru::Run::AppException& e) {
-        bool known = false;
-        for (const char* msg : Tov::Msg::All) known |= e.Message == msg;
-        EXPECT_TRUE(known) << entry << " on " << s.what << " " << form << " raised \"" << e.Message << "\"";
+        EXPECT_TRUE(library_message(e.Message))
+            << entry << " on " << s.what << " " << form << " raised \"" << e.Message << "\"";
     }
 }
 

@@ -71,9 +71,9 @@ TEST(Mod, SignificanceOnlyInTheComplexRecordKernel) {
         {3.0, 1e35, 3.0},
     };
     for (const Case& c : cases) {
-        EXPECT_RAISES(Core::mod(num(c.a), num(c.b)), "significance lost", kNoArg) << c.a;
-        EXPECT_RAISES(Core::mod(ccol({c.a}, {0.0}), num(c.b)), "significance lost", kNoArg) << c.a;
-        EXPECT_RAISES(Core::mod(col({c.a}), ccol({c.b}, {0.0})), "significance lost", kNoArg) << c.a;
+        EXPECT_RAISES(Core::mod(num(c.a), num(c.b)), "significance lost", NoArg) << c.a;
+        EXPECT_RAISES(Core::mod(ccol({c.a}, {0.0}), num(c.b)), "significance lost", NoArg) << c.a;
+        EXPECT_RAISES(Core::mod(col({c.a}), ccol({c.b}, {0.0})), "significance lost", NoArg) << c.a;
         // The all-real paths call the double kernel and raise nothing.
         EXPECT_SAME(dense_of(Core::mod(col({c.a}), num(c.b))).re.at(0), c.vector_result) << c.a;
     }
@@ -83,7 +83,7 @@ TEST(Mod, SignificanceOnlyInTheComplexRecordKernel) {
     EXPECT_SAME(scalar_of(Core::mod(num(1e31), num(1.0))).rp, 0.0);
     EXPECT_SAME(scalar_of(Core::mod(num(1e-31), num(1.0))).rp, 1e-31);
     // An infinite dividend has no remainder: refused as a scalar, NaN in a real vector.
-    EXPECT_RAISES(Core::mod(num(kInf), num(3.0)), "significance lost", kNoArg);
+    EXPECT_RAISES(Core::mod(num(kInf), num(3.0)), "significance lost", NoArg);
     EXPECT_SAME(dense_of(Core::mod(col({kInf}), num(3.0))).re.at(0), kNaN);
 }
 
@@ -112,7 +112,7 @@ TEST(Mod, VectorsElementByElement) {
     EXPECT_EQ(dense_of(Core::mod(num(7.0), col({2.0, 3.0, 4.0}))).re, (std::vector<double>{1.0, 1.0, 3.0}));
     EXPECT_RAISES(Core::mod(mat(2, 2, {1, 2, 3, 4}), num(3.0)), "must be vector", 1);
     EXPECT_RAISES(Core::mod(num(3.0), mat(2, 2, {1, 2, 3, 4})), "must be vector", 2);
-    EXPECT_RAISES(Core::mod(col({1.0}), col({1.0, 2.0})), "array size mismatch", kNoArg);
+    EXPECT_RAISES(Core::mod(col({1.0}), col({1.0, 2.0})), "array size mismatch", NoArg);
     EXPECT_RAISES(Core::mod(object::string(u"7"), num(3.0)), "must be a scalar or a matrix", 1);
     EXPECT_RAISES(Core::mod(num(7.0), object::string(u"3")), "must be a scalar or a matrix", 2);
 }

@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "kernels/power.h"
-#include "support.h"
+#include "support_cases.h"
 
 using namespace tovtest;
 using Kra::num_val;
@@ -17,18 +17,19 @@ num_val pwr(num_val a, num_val b) {
     return r;
 }
 
-struct Case {
-    const char* what;
-    num_val a, b;
+// zusqrt at a, and its result re + i im.
+struct SqrtCase {
+    num_val a;
     double re, im;
 };
 
-void expect_cases(std::initializer_list<Case> cases, void (*k)(num_val&, const num_val&, const num_val&)) {
-    for (const Case& c : cases) {
+template <std::size_t N>
+void expect_sqrt(const SqrtCase (&cases)[N]) {
+    for (const SqrtCase& c : cases) {
         num_val r(kNaN, kNaN);
-        k(r, c.a, c.b);
-        EXPECT_SAME(r.rp, c.re) << c.what;
-        EXPECT_SAME(r.ip, c.im) << c.what;
+        Tov::zusqrt(r, c.a);
+        EXPECT_SAME(r.rp, c.re) << c.a.rp << "+" << c.a.ip << "i";
+        EXPECT_SAME(r.ip, c.im) << c.a.rp << "+" << c.a.ip << "i";
     }
 }
 
@@ -76,7 +77,7 @@ TEST(Zupwr, IntegerExponentKernel) {
 }
 
 TEST(Zupwr, RealBaseRealExponent) {
-    expect_cases(
+    expect_kernel_cases(zupwr_complex,
         {
             {"2^10 by IntPwr", {2}, {10}, 1024, 0},
             {"(-2)^3", {-2}, {3}, -8, 0},
@@ -99,16 +100,15 @@ TEST(Zupwr, RealBaseRealExponent) {
             {"(-1)^(2^31 - 1): the 32-bit limit is not taken either", {-1}, {2147483647.0}, -1, 0},
             {"(-1)^(2^31 - 2): integer path", {-1}, {2147483646.0}, 1, 0},
             {"NaN^2 by IntPwr", {kNaN}, {2}, kNaN, 0},
-        },
-        zupwr_complex);
-    EXPECT_RAISES(pwr({0}, {-40}), "singularity", kNoArg);
-    EXPECT_RAISES(pwr({0}, {-2.5}), "singularity", kNoArg);
-    EXPECT_RAISES(pwr({0}, {kNaN}), "singularity", kNoArg);
-    EXPECT_RAISES(pwr({0}, {-kInf}), "singularity", kNoArg);
+        });
+    EXPECT_RAISES(pwr({0}, {-40}), "singularity", NoArg);
+    EXPECT_RAISES(pwr({0}, {-2.5}), "singularity", NoArg);
+    EXPECT_RAISES(pwr({0}, {kNaN}), "singularity", NoArg);
+    EXPECT_RAISES(pwr({0}, {-kInf}), "singularity", NoArg);
 }
 
 TEST(Zupwr, ComplexBaseOrNegativeBaseWithRealExponent) {
-    expect_cases(
+    expect_kernel_cases(zupwr_complex,
         {
             {"i^2 by zumult", {0, 1}, {2}, -1, 0},
             {"(1+2i)^1 is the base itself", {1, 2}, {1}, 1, 2},
@@ -123,8 +123,7 @@ TEST(Zupwr, ComplexBaseOrNegativeBaseWithRealExponent) {
             {"(1+i)^-2 by the general path", {1, 1}, {-2}, 3.0616169978683824e-17, -0.49999999999999994},
             {"(-8)^(1/3): principal value, not -2", {-8}, {1.0 / 3.0}, 1.0000000000000002, 1.7320508075688772},
             {"(-2)^0.5", {-2}, {0.5}, 8.659560562354932e-17, 1.414213562373095},
-        },
-        zupwr_complex);
+        });
 }
 
 // A negative base with a real exponent that is neither whole nor half-whole: |x|^c from
@@ -163,26 +162,25 @@ TEST(Zupwr, NegativeBaseWithAFractionalExponentIsWithinAnUlpPerPart) {
 }
 
 TEST(Zupwr, ComplexExponentTakesTheGeneralPath) {
-    expect_cases(
+    expect_kernel_cases(zupwr_complex,
         {
             {"2^i", {2}, {0, 1}, 0.7692389013639721, 0.6389612763136348},
             // Only a positive excess over MAX_REAL counts.
             {"(-10)^307.5: imaginary part below -MAX_REAL", {-10}, {307.5}, -2.3704870589131188e+294,
              -3.162277660168617e+307},
-        },
-        zupwr_complex);
-    EXPECT_RAISES(pwr({10}, {400, 1}), "overflow", kNoArg);           // in zuexp
-    EXPECT_RAISES(pwr({10}, {307.5, 1e-9}), "overflow", kNoArg);      // at the final check
+        });
+    EXPECT_RAISES(pwr({10}, {400, 1}), "overflow", NoArg);           // in zuexp
+    EXPECT_RAISES(pwr({10}, {307.5, 1e-9}), "overflow", NoArg);      // at the final check
     EXPECT_RAISES(pwr({0}, {2, 1}), "domain error", 1);               // zero base in zulog
-    EXPECT_RAISES(pwr({0}, {kNaN}), "singularity", kNoArg);
-    EXPECT_RAISES(pwr({2}, {0, 2e12}), "significance lost", kNoArg);  // m = 0 + 1.39e12i
+    EXPECT_RAISES(pwr({0}, {kNaN}), "singularity", NoArg);
+    EXPECT_RAISES(pwr({2}, {0, 2e12}), "significance lost", NoArg);  // m = 0 + 1.39e12i
 }
 
 TEST(Zupwr, InfiniteExponentOfAPurelyImaginaryBaseTakesTheGeneralPath) {
     // The infinite exponent has no quarter turn; log-exp gives an overflow (|base| > 1)
     // or loses significance (|base| < 1), never a made-up value.
-    EXPECT_RAISES(pwr({0, 2}, {kInf}), "overflow", kNoArg);
-    EXPECT_RAISES(pwr({0, 0.5}, {kInf}), "significance lost", kNoArg);
+    EXPECT_RAISES(pwr({0, 2}, {kInf}), "overflow", NoArg);
+    EXPECT_RAISES(pwr({0, 0.5}, {kInf}), "significance lost", NoArg);
 }
 
 TEST(Zupwr, TheResultMayBeAnOperand) {
@@ -230,10 +228,7 @@ TEST(Nonint, Classification) {
 }
 
 TEST(Zusqrt, PrincipalRoot) {
-    struct C {
-        num_val a;
-        double re, im;
-    } cases[] = {
+    const SqrtCase cases[] = {
         {{4}, 2, 0},
         {{-4}, 0, 2},
         {{0, 2}, 1, 1},
@@ -249,12 +244,7 @@ TEST(Zusqrt, PrincipalRoot) {
         {{kNaN}, kNaN, 0},
         {{-kInf}, 0, kInf},
     };
-    for (const C& c : cases) {
-        num_val r(kNaN, kNaN);
-        Tov::zusqrt(r, c.a);
-        EXPECT_SAME(r.rp, c.re) << c.a.rp << "+" << c.a.ip << "i";
-        EXPECT_SAME(r.ip, c.im) << c.a.rp << "+" << c.a.ip << "i";
-    }
+    expect_sqrt(cases);
 }
 
 TEST(Zusqrt, EndsOfTheRange) {
@@ -262,10 +252,7 @@ TEST(Zusqrt, EndsOfTheRange) {
     // and a subnormal half-angle gives way to |y| / (2 m). Checked against mpmath within
     // 1 ulp per component (subnormal parts within 1e-323); rows marked "as before" are
     // on the unchanged side.
-    struct C {
-        num_val a;
-        double re, im;
-    } cases[] = {
+    const SqrtCase cases[] = {
         {{0, 5e-324}, 1.5717277847026288e-162, 1.5717277847026288e-162},
         {{0, -5e-324}, 1.5717277847026288e-162, -1.5717277847026288e-162},
         {{0, 1.8e-308}, 9.486832980505137e-155, 9.486832980505137e-155},
@@ -280,12 +267,7 @@ TEST(Zusqrt, EndsOfTheRange) {
         {{1e200, -9.668771859687102e-201}, 1e+100, -4.834385929843551e-301},
         {{-1e8, -2.2250738585072014e-308}, 1.11253692925e-312, -10000.0},
     };
-    for (const C& c : cases) {
-        num_val r(kNaN, kNaN);
-        Tov::zusqrt(r, c.a);
-        EXPECT_SAME(r.rp, c.re) << c.a.rp << "+" << c.a.ip << "i";
-        EXPECT_SAME(r.ip, c.im) << c.a.rp << "+" << c.a.ip << "i";
-    }
+    expect_sqrt(cases);
 }
 
 TEST(Sqrt, ScalarsAndVectors) {

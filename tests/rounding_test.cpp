@@ -163,7 +163,7 @@ TEST(RoundEntries, WrongKinds) {
         EXPECT_RAISES(f(num(1.0), object()), "must be a scalar or a matrix", 2);
         EXPECT_RAISES(f(mat(1, 2, {1, 2}), num(1.0)), "must be vector", 1);
         EXPECT_RAISES(f(num(1.0), mat(1, 2, {1, 2})), "must be vector", 2);
-        EXPECT_RAISES(f(col({1.0}), col({1.0, 2.0})), "array size mismatch", kNoArg);
+        EXPECT_RAISES(f(col({1.0}), col({1.0, 2.0})), "array size mismatch", NoArg);
     }
 }
 
@@ -183,11 +183,6 @@ TEST(RoundingFamily, NonFiniteAndHugeOperands) {
         const Kra::MatVal* m = r.as_mat();
         return m != nullptr && m->size() == rows;
     };
-    const auto own_error = [](const std::string& message) {
-        for (const char* m : Tov::Msg::All)
-            if (message == m) return true;
-        return false;
-    };
     const bool saved = Kra::RuntimeOptions::strict();
     for (bool strict : {false, true}) {
         Kra::RuntimeOptions::strict_comparisons = strict;
@@ -198,7 +193,7 @@ TEST(RoundingFamily, NonFiniteAndHugeOperands) {
                 try {
                     EXPECT_TRUE(ok(call(), rows)) << name << " " << what;
                 } catch (const Oru::Run::AppException& ex) {
-                    EXPECT_TRUE(own_error(ex.Message)) << name << " " << what << ": " << ex.Message;
+                    EXPECT_TRUE(library_message(ex.Message)) << name << " " << what << ": " << ex.Message;
                 }
             };
             if (e->arity() == 1) {

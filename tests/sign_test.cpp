@@ -164,6 +164,6 @@ TEST(SignFamily, WrongKindsAndShapes) {
     }
     EXPECT_RAISES(Core::delta(object(), num(1.0)), "must be a scalar or a matrix", 1);
     EXPECT_RAISES(Core::delta(num(1.0), object()), "must be a scalar or a matrix", 2);
-    EXPECT_RAISES(Core::delta(col({1.0, 2.0}), col({1.0})), "array size mismatch", kNoArg);
+    EXPECT_RAISES(Core::delta(col({1.0, 2.0}), col({1.0})), "array size mismatch", NoArg);
     EXPECT_RAISES(Core::delta(num(1.0), mat(1, 2, {1, 2})), "must be vector", 2);
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/errors.h"
 #include "tov/Core.h"
 
 namespace tovtest {
@@ -22,7 +23,8 @@ using Kra::object;
 
 inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 inline constexpr double kInf = std::numeric_limits<double>::infinity();
-inline constexpr std::uint32_t kNoArg = 0xFFFFFFFFu;
+// The argument number of an error that names no single argument.
+using Tov::NoArg;
 
 inline Kra::DoubleArray array(const std::vector<double>& v) {
     auto p = std::make_shared<double[]>(v.empty() ? 1 : v.size());
@@ -97,6 +99,20 @@ inline Dense dense_of(const object& o) {
             if (d.im) d.im->push_back(m->m_iarr()[m->index(i, j)]);
         }
     return d;
+}
+
+// Puts the host's strict-comparison option back, on leaving the scope, as it was on
+// entering it.
+struct OptionRestorer {
+    bool saved = Kra::RuntimeOptions::strict();
+    ~OptionRestorer() { Kra::RuntimeOptions::strict_comparisons.store(saved); }
+};
+
+// Whether a raised message is one of the library's own.
+inline bool library_message(const std::string& m) {
+    for (const char* k : Tov::Msg::All)
+        if (m == k) return true;
+    return false;
 }
 
 // Expects f() to raise AppException with exactly this message and argument number.

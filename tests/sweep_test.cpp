@@ -30,6 +30,7 @@
 #include "sleep_guard.h"
 #include "support.h"
 #include "tov/catalogue.h"
+#include "watchdog.h"
 
 using namespace tovtest;
 
@@ -142,50 +143,9 @@ std::string describe(const Current& c) {
     return s + (c.strict ? " [strict]" : " [tolerant]");
 }
 
-class Watchdog {
-public:
-    Watchdog() : thread_([this] { watch(); }) {}
-    ~Watchdog() {
-        stop_ = true;
-        thread_.join();
-    }
-    void start(const Current& c) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        current_ = c;
-        since_ = now();
-        busy_ = true;
-    }
-    void done() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        busy_ = false;
-    }
-
-private:
-    static long now() {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    }
-    void watch() {
-        while (!stop_) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (busy_ && now() - since_ > 20000) {
-                std::fprintf(stderr, "sweep: %s has not returned after 20 s\n", describe(current_).c_str());
-                std::abort();
-            }
-        }
-    }
-    std::atomic<bool> stop_{false};
-    std::mutex mutex_;
-    Current current_;
-    long since_ = 0;
-    bool busy_ = false;
-    std::thread thread_;
-};
-
 class Sweep : public ::testing::Test {
 protected:
-    Watchdog watchdog;
+    Watchdog<Current> watchdog{"sweep", std::chrono::seconds(20), describe};
     Current now;  // what is being called; described only when something fails
     bool expect_number = true;  // the entry is numeric: its results are scalars or matrices
 
@@ -219,9 +179,7 @@ protected:
             o.raised = true;
             o.message = e.Message;
             o.argument = e.Argument;
-            bool known = false;
-            for (const char* m : Tov::Msg::All) known |= e.Message == m;
-            EXPECT_TRUE(known) << here() << " raised \"" << e.Message << "\"";
+            EXPECT_TRUE(library_message(e.Message)) << here() << " raised \"" << e.Message << "\"";
         } catch (const std::exception& e) {
             ADD_FAILURE() << here() << " raised " << e.what();
             o.raised = true;
@@ -275,11 +233,6 @@ bool numeric(const Entry& e) {
     }
     return false;
 }
-
-struct OptionRestorer {
-    bool saved = Kra::RuntimeOptions::strict();
-    ~OptionRestorer() { Kra::RuntimeOptions::strict_comparisons.store(saved); }
-};
 
 TEST_F(Sweep, OneArgumentEntries) {
     OptionRestorer restore;

@@ -1,5 +1,7 @@
 // The two dispatch patterns of the entries: tell the argument kinds apart (the first
-// argument before the second) and route to the scalar path or to the lifting. Both
+// argument before the second) and route to the scalar path or to the lifting. The
+// scalar path is the lifting's own (Lift::opN, Lift::opNN): one kernel call into a new
+// scalar, no heap; an entry whose scalars take another road says so in its Lift. Both
 // run the call in the default floating-point environment (fpenv.h); the few entries
 // that do not come through here and compute with doubles hold an FpEnvGuard themselves.
 #pragma once
@@ -14,46 +16,19 @@ namespace Tov::entry {
 
 using Kra::object;
 
-// Scalar path that calls a kernel directly into a new scalar.
-template <void (*K)(Kra::num_val&, const Kra::num_val&)>
-struct Direct {
-    static Kra::NumVal call(const Kra::NumVal& a) {
-        Kra::NumVal r;
-        K(r.Data, a.Data);
-        return r;
-    }
-};
-template <void (*K)(Kra::num_val&, const Kra::num_val&, const Kra::num_val&)>
-struct Direct2 {
-    static Kra::NumVal call(const Kra::NumVal& a, const Kra::NumVal& b) {
-        Kra::NumVal r;
-        K(r.Data, a.Data, b.Data);
-        return r;
-    }
-};
-// Scalar path through the lifting instance's opN / opNN.
-template <class Lift>
-struct ViaOpN {
-    static Kra::NumVal call(const Kra::NumVal& a) { return Lift::opN(a); }
-};
-template <class Lift>
-struct ViaOpNN {
-    static Kra::NumVal call(const Kra::NumVal& a, const Kra::NumVal& b) { return Lift::opNN(a, b); }
-};
-
 // One-argument numeric entry.
-template <class Lift, class Scalar>
+template <class Lift>
 [[gnu::always_inline]] inline object unary_body(const object& x) {
-    if (const Kra::NumVal* n = x.as_num()) return Scalar::call(*n);
+    if (const Kra::NumVal* n = x.as_num()) return Lift::opN(*n);
     if (const Kra::MatVal* m = x.as_mat()) return Lift::opM(*m);
     Throw(Msg::ScalarOrVector, 1);
 }
 
 // Two-argument numeric entry.
-template <class Lift, class Scalar>
+template <class Lift>
 [[gnu::always_inline]] inline object binary_body(const object& a, const object& b) {
     if (const Kra::NumVal* na = a.as_num()) {
-        if (const Kra::NumVal* nb = b.as_num()) return Scalar::call(*na, *nb);
+        if (const Kra::NumVal* nb = b.as_num()) return Lift::opNN(*na, *nb);
         if (const Kra::MatVal* mb = b.as_mat()) return Lift::opNM(*na, *mb);
         Throw(Msg::ScalarOrMatrix, 2);
     }
@@ -68,26 +43,26 @@ template <class Lift, class Scalar>
 // The entries as called: the body itself, or, when the host has asked for the default
 // floating-point environment, the body inside the switch to it, out of line so that
 // the usual path carries nothing of it but one test.
-template <class Lift, class Scalar>
+template <class Lift>
 [[gnu::noinline, gnu::cold]] object unary_switched(const object& x) {
     const FpEnvGuard env;
-    return unary_body<Lift, Scalar>(x);
+    return unary_body<Lift>(x);
 }
-template <class Lift, class Scalar>
+template <class Lift>
 [[gnu::always_inline]] inline object unary(const object& x) {
-    if (FpEnvGuard::wanted()) [[unlikely]] return unary_switched<Lift, Scalar>(x);
-    return unary_body<Lift, Scalar>(x);
+    if (FpEnvGuard::wanted()) [[unlikely]] return unary_switched<Lift>(x);
+    return unary_body<Lift>(x);
 }
 
-template <class Lift, class Scalar>
+template <class Lift>
 [[gnu::noinline, gnu::cold]] object binary_switched(const object& a, const object& b) {
     const FpEnvGuard env;
-    return binary_body<Lift, Scalar>(a, b);
+    return binary_body<Lift>(a, b);
 }
-template <class Lift, class Scalar>
+template <class Lift>
 [[gnu::always_inline]] inline object binary(const object& a, const object& b) {
-    if (FpEnvGuard::wanted()) [[unlikely]] return binary_switched<Lift, Scalar>(a, b);
-    return binary_body<Lift, Scalar>(a, b);
+    if (FpEnvGuard::wanted()) [[unlikely]] return binary_switched<Lift>(a, b);
+    return binary_body<Lift>(a, b);
 }
 
 }  // namespace Tov::entry

@@ -23,10 +23,10 @@ struct TovPower {
 };
 
 // Two real scalars take the tag's real operation, like the elements of two real
-// matrices; anything complex takes the kernel.
+// matrices; anything complex takes the kernel. Matrices go through the lifting as usual.
 template <class Tag>
-struct RealFirst {
-    static Kra::NumVal call(const Kra::NumVal& a, const Kra::NumVal& b) {
+struct RealFirst : BinaryMappedOp<BRr<Tag>> {
+    static Kra::NumVal opNN(const Kra::NumVal& a, const Kra::NumVal& b) {
         Kra::NumVal r;
         if (a.Data.ip == 0.0 && b.Data.ip == 0.0) r.Data = Kra::num_val(Tag::real(a.Data.rp, b.Data.rp), 0.0);
         else Tag::op(r.Data, a.Data, b.Data);
@@ -39,13 +39,13 @@ struct RealFirst {
 using namespace entry;
 
 Kra::object Elementwise::times(const object& a, const object& b) {
-    return binary<BinaryMappedOp<BRr<TovTimes>>, RealFirst<TovTimes>>(a, b);
+    return binary<RealFirst<TovTimes>>(a, b);
 }
 Kra::object Elementwise::divide(const object& a, const object& b) {
-    return binary<BinaryMappedOp<BRr<TovDivide>>, RealFirst<TovDivide>>(a, b);
+    return binary<RealFirst<TovDivide>>(a, b);
 }
 Kra::object Elementwise::power(const object& a, const object& b) {
-    return binary<BinaryMappedOp<BNc<TovPower>>, Direct2<&zupwr>>(a, b);
+    return binary<BinaryMappedOp<BNc<TovPower>>>(a, b);
 }
 
 }  // namespace Tov

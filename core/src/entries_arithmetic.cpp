@@ -11,31 +11,28 @@ namespace Tov {
 using namespace entry;
 
 Kra::object Core::add(const object& a, const object& b) {
-    using L = BinaryMappedOp<BRr<TovAdd>>;
-    return binary<L, ViaOpNN<L>>(a, b);
+    return binary<BinaryMappedOp<BRr<TovAdd>>>(a, b);
 }
 Kra::object Core::sub(const object& a, const object& b) {
-    using L = BinaryMappedOp<BRr<TovSub>>;
-    return binary<L, ViaOpNN<L>>(a, b);
+    return binary<BinaryMappedOp<BRr<TovSub>>>(a, b);
 }
 Kra::object Core::exp(const object& x) {
-    return unary<UnaryVectorOp<Rr<TovExp>>, Direct<&zuexp>>(x);
+    return unary<UnaryVectorOp<Rr<TovExp>>>(x);
 }
 Kra::object Core::log(const object& x) {
-    return unary<UnaryVectorOp<Nc<TovLog>>, Direct<&zulog>>(x);
+    return unary<UnaryVectorOp<Nc<TovLog>>>(x);
 }
 Kra::object Core::log0(const object& x) {
-    using L = UnaryVectorOp<Nc<TovLog0>>;
-    return unary<L, ViaOpN<L>>(x);
+    return unary<UnaryVectorOp<Nc<TovLog0>>>(x);
 }
 Kra::object Core::logb(const object& x, const object& base) {
-    return binary<BinaryVectorOp<BNc<TovLogb>>, Direct2<&zulogb>>(x, base);
+    return binary<BinaryVectorOp<BNc<TovLogb>>>(x, base);
 }
 Kra::object Core::sqrt(const object& x) {
-    return unary<UnaryVectorOp<Nc<TovSqrt>>, Direct<&zusqrt>>(x);
+    return unary<UnaryVectorOp<Nc<TovSqrt>>>(x);
 }
 Kra::object Core::nthroot(const object& x, const object& n) {
-    return binary<BinaryVectorOp<BNc<TovNthroot>>, Direct2<&zunthroot>>(x, n);
+    return binary<BinaryVectorOp<BNc<TovNthroot>>>(x, n);
 }
 
 namespace families {

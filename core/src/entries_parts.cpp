@@ -8,23 +8,19 @@ namespace Tov {
 using namespace entry;
 
 Kra::object Core::abs(const object& x) {
-    return unary<UnaryVectorOp<Rr<TovAbs>>, Direct<&zuabs>>(x);
+    return unary<UnaryVectorOp<Rr<TovAbs>>>(x);
 }
 Kra::object Core::re(const object& x) {
-    using L = UnaryMappedOp<Rr<TovRe>>;
-    return unary<L, ViaOpN<L>>(x);
+    return unary<UnaryMappedOp<Rr<TovRe>>>(x);
 }
 Kra::object Core::im(const object& x) {
-    using L = UnaryMappedOp<Rr<TovIm>>;
-    return unary<L, ViaOpN<L>>(x);
+    return unary<UnaryMappedOp<Rr<TovIm>>>(x);
 }
 Kra::object Core::conjugate(const object& x) {
-    using L = UnaryMappedOp<Rc<TovConjugate>>;
-    return unary<L, ViaOpN<L>>(x);
+    return unary<UnaryMappedOp<Rc<TovConjugate>>>(x);
 }
 Kra::object Core::neg(const object& x) {
-    using L = UnaryMappedOp<Rr<TovNeg>>;
-    return unary<L, ViaOpN<L>>(x);
+    return unary<UnaryMappedOp<Rr<TovNeg>>>(x);
 }
 
 namespace families {

@@ -13,78 +13,72 @@ using namespace entry;
 
 // ---- to integers, exact or tolerant by the host option ----
 Kra::object Core::floor(const object& x) {
-    return unary<UnaryVectorOp<Rr<TovFloor>>, Direct<&zufloor>>(x);
+    return unary<UnaryVectorOp<Rr<TovFloor>>>(x);
 }
 Kra::object Core::ceil(const object& x) {
-    return unary<UnaryVectorOp<Rr<TovCeil>>, Direct<&zuceil>>(x);
+    return unary<UnaryVectorOp<Rr<TovCeil>>>(x);
 }
 Kra::object Core::trunc(const object& x) {
-    return unary<UnaryVectorOp<Rr<TovTrunc>>, Direct<&zutrunc>>(x);
+    return unary<UnaryVectorOp<Rr<TovTrunc>>>(x);
 }
 
 // ---- to multiples, exact or tolerant by the host option ----
 Kra::object Core::Floor(const object& x, const object& step) {
-    using L = BinaryVectorOp<BRr<TovFloor2>>;
-    return binary<L, ViaOpNN<L>>(x, step);
+    return binary<BinaryVectorOp<BRr<TovFloor2>>>(x, step);
 }
 Kra::object Core::Ceil(const object& x, const object& step) {
-    using L = BinaryVectorOp<BRr<TovCeil2>>;
-    return binary<L, ViaOpNN<L>>(x, step);
+    return binary<BinaryVectorOp<BRr<TovCeil2>>>(x, step);
 }
 Kra::object Core::Trunc(const object& x, const object& step) {
-    using L = BinaryVectorOp<BRr<TovTrunc2>>;
-    return binary<L, ViaOpNN<L>>(x, step);
+    return binary<BinaryVectorOp<BRr<TovTrunc2>>>(x, step);
 }
 
 // ---- always tolerant ----
 Kra::object Core::floorFuzzy(const object& x) {
-    using L = UnaryVectorOp<Rr<TovFloor3>>;
-    return unary<L, ViaOpN<L>>(x);
+    return unary<UnaryVectorOp<Rr<TovFloor3>>>(x);
 }
 Kra::object Core::ceilFuzzy(const object& x) {
-    using L = UnaryVectorOp<Rr<TovCeil3>>;
-    return unary<L, ViaOpN<L>>(x);
+    return unary<UnaryVectorOp<Rr<TovCeil3>>>(x);
 }
 Kra::object Core::truncFuzzy(const object& x) {
-    using L = UnaryVectorOp<Rr<TovTrunc3>>;
-    return unary<L, ViaOpN<L>>(x);
+    return unary<UnaryVectorOp<Rr<TovTrunc3>>>(x);
 }
 Kra::object Core::FloorFuzzy(const object& x, const object& step) {
-    return binary<BinaryVectorOp<BRr<TovFloor4>>, Direct2<&zuFloorFuzzy>>(x, step);
+    return binary<BinaryVectorOp<BRr<TovFloor4>>>(x, step);
 }
 Kra::object Core::CeilFuzzy(const object& x, const object& step) {
-    return binary<BinaryVectorOp<BRr<TovCeil4>>, Direct2<&zuCeilFuzzy>>(x, step);
+    return binary<BinaryVectorOp<BRr<TovCeil4>>>(x, step);
 }
 Kra::object Core::TruncFuzzy(const object& x, const object& step) {
-    return binary<BinaryVectorOp<BRr<TovTrunc4>>, Direct2<&zuTruncFuzzy>>(x, step);
+    return binary<BinaryVectorOp<BRr<TovTrunc4>>>(x, step);
 }
 
 // ---- rounding to nearest ----
 Kra::object Core::round(const object& x, const object& places) {
-    return binary<BinaryVectorOp<BRr<Tovround>>, Direct2<&zuround>>(x, places);
+    return binary<BinaryVectorOp<BRr<Tovround>>>(x, places);
 }
 Kra::object Core::Round(const object& x, const object& step) {
-    return binary<BinaryVectorOp<BRr<TovRound>>, Direct2<&zuRound>>(x, step);
+    return binary<BinaryVectorOp<BRr<TovRound>>>(x, step);
 }
 
 // ---- modulus, sign and step ----
 Kra::object Core::mod(const object& x, const object& y) {
-    return binary<BinaryVectorOp<BRr<TovMod>>, Direct2<&zumod>>(x, y);
+    return binary<BinaryVectorOp<BRr<TovMod>>>(x, y);
 }
 Kra::object Core::sign(const object& x) {
-    return unary<UnaryVectorOp<Rr<TovSign>>, Direct<&zusign>>(x);
+    return unary<UnaryVectorOp<Rr<TovSign>>>(x);
 }
 Kra::object Core::signum(const object& x) {
-    return unary<UnaryVectorOp<Rc<TovSignum>>, Direct<&zusignum>>(x);
+    return unary<UnaryVectorOp<Rc<TovSignum>>>(x);
 }
 Kra::object Core::csign(const object& x) {
-    return unary<UnaryVectorOp<Rc<TovCsign>>, Direct<&zucsign>>(x);
+    return unary<UnaryVectorOp<Rc<TovCsign>>>(x);
 }
 Kra::object Core::heaviside(const object& x) {
-    return unary<UnaryVectorOp<Rr<TovHeaviside>>, Direct<&zuheaviside>>(x);
+    return unary<UnaryVectorOp<Rr<TovHeaviside>>>(x);
 }
 Kra::object Core::delta(const object& x, const object& y) {
-    return binary<BinaryVectorOp<BRr<TovDelta>>, Direct2<&zudelta>>(x, y);
+    return binary<BinaryVectorOp<BRr<TovDelta>>>(x, y);
 }
 
 namespace families {

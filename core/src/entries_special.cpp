@@ -8,17 +8,16 @@ namespace Tov {
 using namespace entry;
 
 Kra::object Core::erf(const object& x) {
-    return unary<UnaryVectorOp<Rr<TovErf>>, Direct<&zuerf>>(x);
+    return unary<UnaryVectorOp<Rr<TovErf>>>(x);
 }
 Kra::object Core::erfc(const object& x) {
-    using L = UnaryVectorOp<Rr<TovErfc>>;
-    return unary<L, ViaOpN<L>>(x);
+    return unary<UnaryVectorOp<Rr<TovErfc>>>(x);
 }
 Kra::object Core::cnorm(const object& x) {
-    return unary<UnaryVectorOp<Rr<TovCnorm>>, Direct<&zucnorm>>(x);
+    return unary<UnaryVectorOp<Rr<TovCnorm>>>(x);
 }
 Kra::object Core::fact(const object& x) {
-    return unary<UnaryVectorOp<Rr<TovFact>>, Direct<&zufact>>(x);
+    return unary<UnaryVectorOp<Rr<TovFact>>>(x);
 }
 
 namespace families {

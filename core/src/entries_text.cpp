@@ -16,7 +16,7 @@ using namespace entry;
 
 Kra::object Core::str2num(const object& x) {
     const std::u16string* s = x.as_string();
-    if (s == nullptr) Oru::Run::AppException::Raise(Msg::MustBeString, 1);
+    if (s == nullptr) Throw(Msg::MustBeString, 1);
     const FpEnvGuard env;
     const Kra::num_val v = text::str2num(*s);
     double re = v.rp, im = v.ip;
@@ -38,14 +38,14 @@ double Core::parse_number(const std::u16string& s) {
 
 Kra::object Core::str2vec(const object& x) {
     const std::u16string* s = x.as_string();
-    if (s == nullptr) Oru::Run::AppException::Raise(Msg::MustBeString, 1);
+    if (s == nullptr) Throw(Msg::MustBeString, 1);
     return text::code_units(*s);
 }
 
 Kra::object Core::vec2str(const object& x) {
     static constexpr Error::ofsize_t<Kra::MatVal> column{-1, 1};
     const Kra::MatVal* m = nullptr;
-    if (!Error::is_rmatrix(x, &column, &m)) Oru::Run::AppException::Raise(Msg::RealVector, 1);
+    if (!Error::is_rmatrix(x, &column, &m)) Throw(Msg::RealVector, 1);
     return Kra::object::string(text::from_codes(*m));
 }
 
@@ -64,8 +64,7 @@ struct TovSleep {
 };
 
 Kra::object Core::sleep(const object& x) {
-    using L = UnaryVectorOp<Rc<TovSleep>>;
-    return unary<L, ViaOpN<L>>(x);
+    return unary<UnaryVectorOp<Rc<TovSleep>>>(x);
 }
 
 Kra::object Core::as_range(const object& x) { return x.as_range() != nullptr ? x : object(); }
