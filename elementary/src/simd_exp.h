@@ -105,6 +105,16 @@ inline typename V::D pow2(typename V::I e) {
   return V::from_bits(V::template sll<52>(V::add(e, V::seti(1023))));
 }
 
+// A kernel as a type, so that run2 is compiled for it and inlines it (through a
+// function pointer every vector paid a call, with its vectors passed in memory).
+template <auto F>
+struct Kernel {
+  template <class D, class M>
+  D operator()(D x, M& ok) const {
+    return F(x, ok);
+  }
+};
+
 // Two stages over a run: stage1(x, ok) on every block; the lanes it leaves undecided
 // are gathered (with their x: y may be x) and given to stage2 a vector at a time; what
 // that leaves goes to the scalar function; the tail to the scalar function.
