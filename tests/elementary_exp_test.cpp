@@ -85,15 +85,15 @@ std::string hex(double v) {
 }
 
 // The correctly rounded value for the long run, without MPFR's cost: the platform's
-// long double function (64-bit significand, a few units of its last place) decides
-// when f(x)(1 - 2^-58) and f(x)(1 + 2^-58) round to the same double (all but about 3 %
-// of inputs); the others take the accurate path (itself checked against MPFR), or MPFR
-// outside its domain.
+// long double function (64-bit significand, within a few units of its last place)
+// decides when f(x)(1 - 2^-60) and f(x)(1 + 2^-60) round to the same double (all but
+// about 1 % of inputs); the others take the accurate path (itself checked against
+// MPFR), or MPFR outside its domain.
 double long_reference(const Function& f, double x) {
   if (x != x) return x;
   const long double lx = x;
   const long double v = f.mpfr == mpfr_exp ? std::exp(lx) : f.mpfr == mpfr_sinh ? std::sinh(lx) : std::cosh(lx);
-  const long double d = v * 0x1p-58L;
+  const long double d = v * 0x1p-60L;
   const double lo = static_cast<double>(v - d), hi = static_cast<double>(v + d);
   if (same(lo, hi)) return lo;
   const double ax = std::fabs(x);
@@ -266,17 +266,23 @@ TEST(ElementaryHyperbolic, RandomInputsPerRange) {
 }
 
 // The long run: TOV_ELEMENTARY_LONG inputs per function (spread over its ranges), the
-// correctly rounded values from long_reference. Skipped unless the variable is set.
+// correctly rounded values from long_reference. Skipped unless the variable is set;
+// TOV_ELEMENTARY_LONG_ONLY=exp|sinh|cosh runs one function (one process each).
 TEST(ElementaryExp, LongRunAgainstTheAccuratePath) {
   const char* s = std::getenv("TOV_ELEMENTARY_LONG");
   if (!s) GTEST_SKIP() << "TOV_ELEMENTARY_LONG is not set";
   const std::size_t n = std::strtoull(s, nullptr, 10);
-  // Mostly where the fast stages work; the ends and odd bit patterns as in the ranges above.
-  check_random(kExp, "uniform over the finite results", uniform(-745.2, 709.8), n / 10 * 4, long_reference);
-  check_random(kExp, "|x| < 5", uniform(-5, 5), n / 10 * 3, long_reference);
-  check_random(kExp, "all magnitudes 2^-60..745", log_uniform(0x1p-60, 745.2, true), n / 10 * 2, long_reference);
-  check_random(kExp, "subnormal results", uniform(-745.2, -708.3), n / 10, long_reference);
+  const char* only = std::getenv("TOV_ELEMENTARY_LONG_ONLY");
+  auto wanted = [&](const Function& f) { return !only || std::string(only) == f.name; };
+  // Mostly where the fast stages work, and the ends.
+  if (wanted(kExp)) {
+    check_random(kExp, "uniform over the finite results", uniform(-745.2, 709.8), n / 10 * 4, long_reference);
+    check_random(kExp, "|x| < 5", uniform(-5, 5), n / 10 * 3, long_reference);
+    check_random(kExp, "all magnitudes 2^-60..745", log_uniform(0x1p-60, 745.2, true), n / 10 * 2, long_reference);
+    check_random(kExp, "subnormal results", uniform(-745.2, -708.3), n / 10, long_reference);
+  }
   for (const Function* f : {&kSinh, &kCosh}) {
+    if (!wanted(*f)) continue;
     check_random(*f, "uniform up to overflow", uniform(-710.5, 710.5), n / 10 * 4, long_reference);
     check_random(*f, "|x| < 5", uniform(-5, 5), n / 10 * 3, long_reference);
     check_random(*f, "all magnitudes 2^-40..711", log_uniform(0x1p-40, 711, true), n / 10 * 3, long_reference);
