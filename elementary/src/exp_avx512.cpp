@@ -31,7 +31,9 @@ namespace {
 //   k = round(x 256/log 2) = 256 E + 16 a + b, r = x - k G1 - k G2 (|r| < 2^-9.52),
 //   p = r + r^2 (1/2 + r/6 + r^2/24 + r^3/120) ~ e^r - 1,
 //   2^(k mod 256 / 256) = (AH + AL)(BH + BL) = P + L (P = RN(AH BH), |L| < 2^-51),
-//   e^x ~ 2^E (P + lo), lo = P p + (L + L p), |error| < 1.56 2^-61 in units of 2^E.
+//   e^x ~ 2^E (P + lo), lo = P p + (L + L p), |error| < 1.54 2^-61 in units of 2^E;
+// |lo| < 2^-8.5, so lo +- ZIV1_V rounds by up to 2^-62 and ZIV1_V = 2.125 2^-61 covers
+// both (docs/elementary.md derives the bound).
 // The 16-entry tables are read with two-source permutes (the index's low four bits).
 struct Exp1Avx512 {
   __m512d ah0, ah1, al0, al1, bh0, bh1, bl0, bl1;
