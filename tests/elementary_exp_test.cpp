@@ -9,6 +9,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -84,11 +85,30 @@ std::string hex(double v) {
   return buf;
 }
 
+// The correctly rounded value for the long run, without MPFR's cost: the platform's
+// long double function (64-bit significand, within a few units of its last place)
+// decides when f(x)(1 - 2^-60) and f(x)(1 + 2^-60) round to the same double (all but
+// about 1 % of inputs); the others take the accurate path (itself checked against
+// MPFR), or MPFR outside its domain.
+double long_reference(const Function& f, double x) {
+  if (x != x) return x;
+  const long double lx = x;
+  const long double v = f.mpfr == mpfr_exp ? std::exp(lx) : f.mpfr == mpfr_sinh ? std::sinh(lx) : std::cosh(lx);
+  const long double d = v * 0x1p-60L;
+  const double lo = static_cast<double>(v - d), hi = static_cast<double>(v + d);
+  if (same(lo, hi)) return lo;
+  const double ax = std::fabs(x);
+  if (ax >= f.accurate_lo && ax <= f.accurate_hi) return f.accurate(x);
+  return reference(f, x);
+}
+
 // Every input through the scalar function and each supported path's array form (and,
-// within its domain, the accurate path alone) against MPFR; reports the first misses.
-void check(const Function& f, const std::vector<double>& xs, const std::string& what, bool accurate_too = false) {
+// within its domain, the accurate path alone) against the correctly rounded values
+// `truth` gives (MPFR by default); reports the first misses.
+void check(const Function& f, const std::vector<double>& xs, const std::string& what, bool accurate_too = false,
+           double (*truth)(const Function&, double) = reference) {
   std::vector<double> want(xs.size());
-  for (std::size_t i = 0; i < xs.size(); ++i) want[i] = reference(f, xs[i]);
+  for (std::size_t i = 0; i < xs.size(); ++i) want[i] = truth(f, xs[i]);
   std::vector<double> got(xs.size());
   long misses = 0;
   auto report = [&](const char* form, std::size_t i, double g) {
@@ -121,14 +141,17 @@ std::size_t random_count() {
 
 // Random inputs in chunks (the long run does not hold 10^9 of them at once).
 template <class Gen>
-void check_random(const Function& f, const std::string& what, Gen gen) {
+void check_random(const Function& f, const std::string& what, Gen gen, std::size_t total = random_count(),
+                  double (*truth)(const Function&, double) = reference) {
   std::mt19937_64 rng(std::hash<std::string>{}(std::string(f.name) + what));
-  const std::size_t total = random_count(), chunk = 1 << 16;
+  const std::size_t chunk = 1 << 16;
   for (std::size_t done = 0; done < total; done += chunk) {
     std::vector<double> xs(std::min(chunk, total - done));
     for (double& x : xs) x = gen(rng);
-    check(f, xs, what, done == 0);
+    check(f, xs, what, done == 0, truth);
     if (::testing::Test::HasFailure()) return;
+    if (total >= 10000000 && (done / chunk) % 128 == 127)  // progress of a long run
+      std::fprintf(stderr, "%s, %s: %zu inputs agree\n", f.name, what.c_str(), done + xs.size());
   }
 }
 
@@ -231,6 +254,30 @@ TEST(ElementaryHyperbolic, RandomInputsPerRange) {
     check_random(*f, "near 0, where sinh cancels", log_uniform(0x1p-30, 0.5, true));
     check_random(*f, "all magnitudes 2^-40..711", log_uniform(0x1p-40, 711, true));
     check_random(*f, "any bits", [](std::mt19937_64& g) { return std::bit_cast<double>(g()); });
+  }
+}
+
+// The long run: TOV_ELEMENTARY_LONG inputs per function (spread over its ranges), the
+// correctly rounded values from long_reference. Skipped unless the variable is set;
+// TOV_ELEMENTARY_LONG_ONLY=exp|sinh|cosh runs one function (one process each).
+TEST(ElementaryExp, LongRunAgainstTheAccuratePath) {
+  const char* s = std::getenv("TOV_ELEMENTARY_LONG");
+  if (!s) GTEST_SKIP() << "TOV_ELEMENTARY_LONG is not set";
+  const std::size_t n = std::strtoull(s, nullptr, 10);
+  const char* only = std::getenv("TOV_ELEMENTARY_LONG_ONLY");
+  auto wanted = [&](const Function& f) { return !only || std::string(only) == f.name; };
+  // Mostly where the fast stages work, and the ends.
+  if (wanted(kExp)) {
+    check_random(kExp, "uniform over the finite results", uniform(-745.2, 709.8), n / 10 * 4, long_reference);
+    check_random(kExp, "|x| < 5", uniform(-5, 5), n / 10 * 3, long_reference);
+    check_random(kExp, "all magnitudes 2^-60..745", log_uniform(0x1p-60, 745.2, true), n / 10 * 2, long_reference);
+    check_random(kExp, "subnormal results", uniform(-745.2, -708.3), n / 10, long_reference);
+  }
+  for (const Function* f : {&kSinh, &kCosh}) {
+    if (!wanted(*f)) continue;
+    check_random(*f, "uniform up to overflow", uniform(-710.5, 710.5), n / 10 * 4, long_reference);
+    check_random(*f, "|x| < 5", uniform(-5, 5), n / 10 * 3, long_reference);
+    check_random(*f, "all magnitudes 2^-40..711", log_uniform(0x1p-40, 711, true), n / 10 * 3, long_reference);
   }
 }
 

@@ -148,9 +148,10 @@ double exp(double x) noexcept {
 }
 
 namespace detail {
-// The baseline path: the first stage two lanes at a time (SSE2), the rest by exp.
+// The baseline path: both fast stages two lanes at a time (SSE2), the rest by exp.
 void exp_n_scalar(const double* x, double* y, std::size_t n) noexcept {
-  simd::run<VSse2>(x, y, n, simd::exp1_kernel<VSse2>, tov::elementary::exp);
+  simd::run2<VSse2>(x, y, n, simd::Kernel<simd::exp1_kernel<VSse2>>{},
+      simd::Kernel<simd::exp_kernel<VSse2>>{}, tov::elementary::exp);
 }
 }  // namespace detail
 

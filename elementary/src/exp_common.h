@@ -39,6 +39,7 @@ inline constexpr double Q6 = 0x1.6c16c16c16c17p-10;   // 1/720
 inline constexpr double Q7 = 0x1.a01a01a01a01ap-13;   // 1/5040
 inline constexpr double ZIV = 0x1p-67;                // error bound of the second stage, units of 2^E
 inline constexpr double ZIV1 = 0x1.ap-61;             // error bound of the first stage, units of 2^E
+inline constexpr double ZIV1_V = 0x1.1p-60;           // the same for the AVX-512 first stage of exp
 inline constexpr double SPLIT = 0x1.0000002p27;       // 2^27 + 1, Dekker's splitting constant
 // Odd series of sinh for |x| < SINH_POLY: x + x z (S3 + z (S5 + z S7)), z = x^2.
 inline constexpr double S3 = 0x1.5555555555555p-3;    // 1/6

@@ -792,6 +792,81 @@ alignas(64) inline constexpr double F[1024] = {
     0x1.fdecbe15f6314p+0, 0x1.e511aca9f0528p-54,
     0x1.fe9d96b2a23d9p+0, 0x1.4a6037442fde3p-56,
     0x1.ff4eaca4391b6p+0, -0x1.2e60c5e4b7047p-55};
+// The AVX-512 first stage: 256/log 2, and log(2)/256 = G1 + G2 (x - k G1 is exact in one
+// fused operation: both are multiples of 2^-62 and the difference is below 2^-9).
+inline constexpr double INV_G = 0x1.71547652b82fep+8;
+inline constexpr double G1 = 0x1.62e42fefa39efp-9;
+inline constexpr double G2 = 0x1.abc9e3b39803fp-64;
+// 2^(i/16) = PAH[i] + PAL[i] to 107 bits, i < 16.
+alignas(64) inline constexpr double PAH[16] = {
+    0x1.0000000000000p+0,
+    0x1.0b5586cf9890fp+0,
+    0x1.172b83c7d517bp+0,
+    0x1.2387a6e756238p+0,
+    0x1.306fe0a31b715p+0,
+    0x1.3dea64c123422p+0,
+    0x1.4bfdad5362a27p+0,
+    0x1.5ab07dd485429p+0,
+    0x1.6a09e667f3bcdp+0,
+    0x1.7a11473eb0187p+0,
+    0x1.8ace5422aa0dbp+0,
+    0x1.9c49182a3f090p+0,
+    0x1.ae89f995ad3adp+0,
+    0x1.c199bdd85529cp+0,
+    0x1.d5818dcfba487p+0,
+    0x1.ea4afa2a490dap+0};
+alignas(64) inline constexpr double PAL[16] = {
+    0x0.0p+0,
+    0x1.8a62e4adc610bp-54,
+    -0x1.19041b9d78a76p-55,
+    0x1.9b07eb6c70573p-54,
+    0x1.6f46ad23182e4p-55,
+    0x1.ada0911f09ebcp-55,
+    0x1.d4397afec42e2p-56,
+    0x1.6324c054647adp-54,
+    -0x1.bdd3413b26456p-54,
+    -0x1.41577ee04992fp-55,
+    0x1.6e9f156864b27p-54,
+    0x1.c7c46b071f2bep-56,
+    0x1.7a1cd345dcc81p-54,
+    0x1.11065895048ddp-55,
+    0x1.2ed02d75b3707p-55,
+    -0x1.e9c23179c2893p-54};
+// 2^(i/256) = PBH[i] + PBL[i] to 107 bits, i < 16.
+alignas(64) inline constexpr double PBH[16] = {
+    0x1.0000000000000p+0,
+    0x1.00b1afa5abcbfp+0,
+    0x1.0163da9fb3335p+0,
+    0x1.02168143b0281p+0,
+    0x1.02c9a3e778061p+0,
+    0x1.037d42e11bbccp+0,
+    0x1.04315e86e7f85p+0,
+    0x1.04e5f72f654b1p+0,
+    0x1.059b0d3158574p+0,
+    0x1.0650a0e3c1f89p+0,
+    0x1.0706b29ddf6dep+0,
+    0x1.07bd42b72a836p+0,
+    0x1.0874518759bc8p+0,
+    0x1.092bdf66607e0p+0,
+    0x1.09e3ecac6f383p+0,
+    0x1.0a9c79b1f3919p+0};
+alignas(64) inline constexpr double PBL[16] = {
+    0x0.0p+0,
+    -0x1.4f6b2a7609f71p-55,
+    0x1.b61299ab8cdb7p-54,
+    -0x1.2bf310fc54eb6p-55,
+    -0x1.19083535b085dp-56,
+    0x1.56811eeade11ap-57,
+    -0x1.0a31c1977c96ep-54,
+    0x1.4c3793aa0d08dp-55,
+    0x1.d73e2a475b465p-55,
+    -0x1.5cb7b5799c397p-54,
+    -0x1.c91dfe2b13c27p-55,
+    0x1.3233454458700p-55,
+    0x1.186be4bb284ffp-57,
+    -0x1.68063800a3fd1p-54,
+    0x1.1487818316136p-54,
+    0x1.5d16c873d1d38p-55};
 // (2^(j/128) - 1) * 2^192, rounded; the least significant limb first.
 inline constexpr std::uint64_t TF[128][3] = {
     {0x0000000000000000u, 0x0000000000000000u, 0x0000000000000000u},

@@ -20,11 +20,13 @@
 namespace tov::elementary::detail {
 
 void sinh_n_avx2(const double* x, double* y, std::size_t n) noexcept {
-  simd::run2<VAvx2>(x, y, n, simd::hyp1_kernel<VAvx2, true>, simd::hyp_kernel<VAvx2, true>, tov::elementary::sinh);
+  simd::run2<VAvx2>(x, y, n, simd::Kernel<simd::hyp1_kernel<VAvx2, true>>{},
+      simd::Kernel<simd::hyp_kernel<VAvx2, true>>{}, tov::elementary::sinh);
 }
 
 void cosh_n_avx2(const double* x, double* y, std::size_t n) noexcept {
-  simd::run2<VAvx2>(x, y, n, simd::hyp1_kernel<VAvx2, false>, simd::hyp_kernel<VAvx2, false>, tov::elementary::cosh);
+  simd::run2<VAvx2>(x, y, n, simd::Kernel<simd::hyp1_kernel<VAvx2, false>>{},
+      simd::Kernel<simd::hyp_kernel<VAvx2, false>>{}, tov::elementary::cosh);
 }
 
 }  // namespace tov::elementary::detail

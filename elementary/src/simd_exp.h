@@ -105,30 +105,15 @@ inline typename V::D pow2(typename V::I e) {
   return V::from_bits(V::template sll<52>(V::add(e, V::seti(1023))));
 }
 
-// y[i] = f(x[i]): a block of V::N lanes by kernel(x, ok) -> y with ok the lanes it
-// decided, the rest by the scalar function; the tail by the scalar function.
-template <class V, class Kernel>
-inline void run(const double* x, double* y, std::size_t n, Kernel kernel, double (*scalar)(double) noexcept) {
-  constexpr int N = V::N;
-  std::size_t i = 0;
-  for (; i + N <= n; i += N) {
-    const typename V::D xv = V::load(x + i);
-    typename V::M ok;
-    const typename V::D yv = kernel(xv, ok);
-    const unsigned bad = ~V::mask_bits(ok) & ((1u << N) - 1);
-    if (bad == 0) {
-      V::store(y + i, yv);
-    } else {
-      alignas(64) double xs[N], ys[N];
-      V::store(xs, xv);
-      V::store(ys, yv);
-      for (int l = 0; l < N; ++l)
-        if (bad >> l & 1) ys[l] = scalar(xs[l]);
-      for (int l = 0; l < N; ++l) y[i + l] = ys[l];
-    }
+// A kernel as a type, so that run2 is compiled for it and inlines it (through a
+// function pointer every vector paid a call, with its vectors passed in memory).
+template <auto F>
+struct Kernel {
+  template <class D, class M>
+  D operator()(D x, M& ok) const {
+    return F(x, ok);
   }
-  for (; i < n; ++i) y[i] = scalar(x[i]);
-}
+};
 
 // Two stages over a run: stage1(x, ok) on every block; the lanes it leaves undecided
 // are gathered (with their x: y may be x) and given to stage2 a vector at a time; what

@@ -1,7 +1,8 @@
 // The two-lane vector type of the baseline path: SSE2 is part of every x86-64 CPU.
 // Without fused multiply-adds, fma and fnma round the product and the sum separately,
-// which are exactly the operations of the scalar first stage. Without gathers, tables
-// are read lane by lane.
+// which are exactly the operations of the scalar first stage; the exact error of a
+// product comes from Dekker's splitting, as in the scalar second stage. Without
+// gathers, tables are read lane by lane.
 #pragma once
 
 #include <emmintrin.h>
@@ -22,6 +23,17 @@ struct VSse2 {
   static I seti(std::int64_t v) { return _mm_set1_epi64x(v); }
   static D fma(D a, D b, D c) { return _mm_add_pd(_mm_mul_pd(a, b), c); }   // RN(RN(a b) + c)
   static D fnma(D a, D b, D c) { return _mm_sub_pd(c, _mm_mul_pd(a, b)); }  // RN(c - RN(a b))
+  // a b - c exactly, for c = RN(a b) (the error of the product, which is a double):
+  // Dekker's product, the same number a fused multiply-subtract gives.
+  static D fms(D a, D b, D c) {
+    const D split = _mm_set1_pd(0x1.0000002p27);
+    D t = _mm_mul_pd(split, a);
+    const D ah = _mm_sub_pd(t, _mm_sub_pd(t, a)), al = _mm_sub_pd(a, ah);
+    t = _mm_mul_pd(split, b);
+    const D bh = _mm_sub_pd(t, _mm_sub_pd(t, b)), bl = _mm_sub_pd(b, bh);
+    const D e = _mm_add_pd(_mm_add_pd(_mm_sub_pd(_mm_mul_pd(ah, bh), c), _mm_mul_pd(ah, bl)), _mm_mul_pd(al, bh));
+    return _mm_add_pd(e, _mm_mul_pd(al, bl));
+  }
   static D abs(D a) { return _mm_andnot_pd(_mm_set1_pd(-0.0), a); }
   static D sign(D a) { return _mm_and_pd(_mm_set1_pd(-0.0), a); }
   static D xor_(D a, D b) { return _mm_xor_pd(a, b); }

@@ -69,6 +69,25 @@ for j in range(512):
 print("// 2^(j/512) = F[2j] + F[2j+1] to 107 bits, for the first stage (the pair of an")
 print("// index side by side: one 16-byte load).")
 print("alignas(64) inline constexpr double F[1024] = {\n" + ",\n".join("    %s, %s" % (h, l) for h, l in zip(fh, fl)) + "};")
+# The AVX-512 first stage reduces by log(2)/256 and reads 2^(j/256) = 2^(a/16) 2^(b/256),
+# j = 16 a + b, from two 16-entry tables held in registers.
+G = ln2 / 256
+G1 = rnd(G, 53)
+print("// The AVX-512 first stage: 256/log 2, and log(2)/256 = G1 + G2 (x - k G1 is exact in one")
+print("// fused operation: both are multiples of 2^-62 and the difference is below 2^-9).")
+print("inline constexpr double INV_G = %s;" % dbl(256 / ln2))
+print("inline constexpr double G1 = %s;" % dbl(G1))
+print("inline constexpr double G2 = %s;" % dbl(G - G1))
+for name, step in (("PA", 16), ("PB", 256)):
+    hs, ls = [], []
+    for a in range(16):
+        t = mp.mpf(2) ** (mp.mpf(a) / step)
+        h = rnd(t, 53)
+        hs.append(dbl(h))
+        ls.append(dbl(t - h))
+    print("// 2^(i/%d) = %sH[i] + %sL[i] to 107 bits, i < 16." % (step, name, name))
+    print("alignas(64) inline constexpr double %sH[16] = {\n" % name + ",\n".join("    " + v for v in hs) + "};")
+    print("alignas(64) inline constexpr double %sL[16] = {\n" % name + ",\n".join("    " + v for v in ls) + "};")
 print("// (2^(j/128) - 1) * 2^192, rounded; the least significant limb first.")
 print("inline constexpr std::uint64_t TF[128][3] = {\n" + ",\n".join("    {" + ", ".join(v) + "}" for v in tf) + "};")
 print("\n}  // namespace tov::elementary::detail::expt")
