@@ -152,9 +152,9 @@ TEST(Zupwr, NegativeBaseWithAFractionalExponentIsWithinAnUlpPerPart) {
         }
     }
     // The errors stay those of exp(c log x).
-    EXPECT_RAISES(pwr({-10}, {400.5 + 0.25}), "overflow", kNoArg);
-    EXPECT_RAISES(pwr({-1.0000000001}, {4e11 + 0.25}), "significance lost", kNoArg);
-    EXPECT_RAISES(pwr({-1e154}, {1.999}), "overflow", kNoArg);  // the value beyond MAX_REAL
+    EXPECT_RAISES(pwr({-10}, {400.5 + 0.25}), "overflow", NoArg);
+    EXPECT_RAISES(pwr({-1.0000000001}, {4e11 + 0.25}), "significance lost", NoArg);
+    EXPECT_RAISES(pwr({-1e154}, {1.999}), "overflow", NoArg);  // the value beyond MAX_REAL
     // A half-whole exponent keeps the product form (its zero part is not exact either).
     num_val h;
     Tov::zupwr(h, num_val(-2.0, 0.0), num_val(0.5, 0.0));
