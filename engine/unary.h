@@ -3,6 +3,7 @@
 #pragma once
 
 #include <bit>
+#include <concepts>
 #include <cstdint>
 #include <cstring>
 
@@ -89,6 +90,14 @@ Kra::MatVal VectorizeRealOp(const Kra::MatVal& x) {
     return detail::make_result(std::move(re), nullptr, w);
 }
 
+// A tag under Nc may offer real_prefix(in, out, count): it computes out[k] = real part
+// of the answer for the leading elements whose answers are real, bit for bit, and
+// returns how many it did; the element loop takes the rest of the run.
+template <class Tag>
+concept HasRealPrefix = requires(const double* in, double* out, std::size_t n) {
+    { Tag::real_prefix(in, out, n) } -> std::same_as<std::size_t>;
+};
+
 // Real source, policy Nc: both parts kept; the imaginary array is created at the
 // first element whose answer has an imaginary part not equal to 0 (NaN included).
 template <class Tag>
@@ -99,7 +108,12 @@ Kra::MatVal VectorizeNcRealOp(const Kra::MatVal& x) {
     const double* __restrict src = x.m_rarr();
     double* __restrict dst = re.get();
     detail::for_runs(w, [&](std::size_t d, std::size_t s, std::size_t count) {
-        for (std::size_t k = 0; k < count; ++k) {
+        std::size_t k = 0;
+        if constexpr (HasRealPrefix<Tag>) {
+            k = Tag::real_prefix(src + s, dst + d, count);
+            if (im) std::memset(im.get() + d, 0, k * sizeof(double));
+        }
+        for (; k < count; ++k) {
             Kra::num_val r;
             Tag::op(r, Kra::num_val(src[s + k], 0.0));
             dst[d + k] = r.rp;

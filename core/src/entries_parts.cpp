@@ -19,7 +19,7 @@ Kra::object Core::im(const object& x) {
     return unary<L, ViaOpN<L>>(x);
 }
 Kra::object Core::conjugate(const object& x) {
-    using L = UnaryMappedOp<Rc<TovConjugate>>;
+    using L = UnaryMappedOp<Rr<TovConjugate>>;
     return unary<L, ViaOpN<L>>(x);
 }
 Kra::object Core::neg(const object& x) {
