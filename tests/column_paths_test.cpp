@@ -224,9 +224,11 @@ TEST(ColumnPaths, UnaryEveryLengthAndLayoutGivesTheScalarBits) {
                 at += n;
                 EXPECT_TRUE(agrees(f, x, place(x, l, l.cols))) << l.name << ", " << rows << " rows";
             }
-            // long enough for several blocks and every vector loop
-            std::vector<double> x = quiet(f, pool(f, 4096 * 3 / 2, 11));
-            x.resize(x.size() / static_cast<std::size_t>(l.cols) * static_cast<std::size_t>(l.cols));
+            // 4,096 rows: several blocks of the checks, every vector loop
+            const std::size_t n = 4096 * static_cast<std::size_t>(l.cols);
+            std::vector<double> x = quiet(f, pool(f, 2 * n, 11));
+            ASSERT_GE(x.size(), n) << f.name;
+            x.resize(n);
             EXPECT_TRUE(agrees(f, x, place(x, l, l.cols))) << l.name << ", " << x.size() << " elements";
         }
     }
@@ -305,7 +307,7 @@ TEST(ColumnPaths, AddAndSubOfTwoRealColumnsGiveTheScalarBits) {
     // the layouts of the two sides: both contiguous, both strided, one of each
     const std::pair<Layout, Layout> pairs[] = {{kLayouts[0], kLayouts[0]},
                                                {kLayouts[2], kLayouts[2]},
-                                               {kLayouts[0], {"other stride", 3, 1, 0}},
+                                               {{"contiguous 3 columns", 3, 0, 0}, {"other stride", 3, 1, 0}},
                                                {{"strided 1 column", 1, 0, 3}, kLayouts[0]}};
     for (const Binary& f : kBinaries)
         for (const auto& [la, lb] : pairs) {
