@@ -13,6 +13,7 @@
 #include "kernels/parts.h"
 #include "tov/Core.h"
 #include "tov/catalogue.h"
+#include "tov/elementary.h"
 #if __has_include("kernels/explog.h")
 #include "kernels/explog.h"
 #define TOV_HAVE_EXP 1
@@ -192,6 +193,19 @@ void column_platform(benchmark::State& st, double lo, double hi, bool log_unifor
     }
     set_items(st, n);
 }
+// The layer's array form alone into a fresh array: what the built-in adds is the rest.
+template <void (*F)(const double*, double*, std::size_t) noexcept>
+void column_layer(benchmark::State& st, double lo, double hi, bool log_uniform) {
+    const auto n = static_cast<std::size_t>(st.range(0));
+    Rotation in(n, lo, hi, log_uniform);
+    for (auto _ : st) {
+        auto out = std::make_shared_for_overwrite<double[]>(n);
+        F(in.bufs[in.take()].get(), out.get(), n);
+        benchmark::DoNotOptimize(out.get());
+        benchmark::ClobberMemory();
+    }
+    set_items(st, n);
+}
 double platform_exp(double x) { return std::exp(x); }
 double platform_log(double x) { return std::log(x); }
 double platform_sinh(double x) { return std::sinh(x); }
@@ -279,20 +293,23 @@ void binary_pair(const char* name) {
 
 // <builtin>_column_<builtin|platform>/<size>: the built-in on a real column against the
 // platform's function over the same inputs.
-template <double (*P)(double)>
+// <builtin>_column_layer: the elementary layer's array form alone.
+template <double (*P)(double), void (*L)(const double*, double*, std::size_t) noexcept>
 void column_pair(const char* name, double lo, double hi, bool log_uniform) {
     Unary f = unary_of(name);
     if (!f) return;
     const std::string n = name;
     reg(n + "_column_builtin", [=](benchmark::State& st) { column_builtin(st, f, lo, hi, log_uniform); });
     reg(n + "_column_platform", [=](benchmark::State& st) { column_platform<P>(st, lo, hi, log_uniform); });
+    reg(n + "_column_layer", [=](benchmark::State& st) { column_layer<L>(st, lo, hi, log_uniform); });
 }
 
 void register_all() {
-    column_pair<platform_exp>("exp", -5, 5, false);
-    column_pair<platform_log>("log", -25, 25, true);  // e^u, u uniform: positive, many binades
-    column_pair<platform_sinh>("sinh", -5, 5, false);
-    column_pair<platform_cosh>("cosh", -5, 5, false);
+    namespace el = tov::elementary;
+    column_pair<platform_exp, el::exp_n>("exp", -5, 5, false);
+    column_pair<platform_log, el::log_n>("log", -25, 25, true);  // e^u, u uniform: positive, many binades
+    column_pair<platform_sinh, el::sinh_n>("sinh", -5, 5, false);
+    column_pair<platform_cosh, el::cosh_n>("cosh", -5, 5, false);
     reg("copy", [](benchmark::State& st) { copy(st); });
     unary_pair<Tov::TovNeg>("neg", -10, 10);
     unary_pair<Tov::TovRe>("re", -10, 10);
