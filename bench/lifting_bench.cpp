@@ -3,6 +3,7 @@
 // ratios measured side by side in one run.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
@@ -12,6 +13,7 @@
 #include "kernels/parts.h"
 #include "tov/Core.h"
 #include "tov/catalogue.h"
+#include "tov/elementary.h"
 #if __has_include("kernels/explog.h")
 #include "kernels/explog.h"
 #define TOV_HAVE_EXP 1
@@ -145,6 +147,70 @@ void copy(benchmark::State& st) {
     set_items(st, n);
 }
 
+// ---- real columns with fresh inputs every iteration ----
+// A repeated short column lets the branch predictor learn the platform's branches and
+// flatters it: both sides rotate through the same buffers (about 2 MB of them at 4,096
+// elements, three at 10^6), and both write a fresh result array, as the built-in must.
+struct Rotation {
+    std::vector<Kra::DoubleArray> bufs;
+    std::vector<object> columns;
+    std::size_t next = 0;
+    Rotation(std::size_t n, double lo, double hi, bool log_uniform) {
+        const std::size_t count = n <= 4096 ? 64 : 3;
+        std::mt19937_64 g(42);
+        std::uniform_real_distribution<double> u(lo, hi);
+        for (std::size_t b = 0; b < count; ++b) {
+            auto p = std::make_shared<double[]>(n);
+            for (std::size_t k = 0; k < n; ++k) p[k] = log_uniform ? std::exp(u(g)) : u(g);
+            bufs.emplace_back(p, n);
+            columns.push_back(Kra::MatVal(bufs.back(), nullptr, static_cast<std::int32_t>(n), 1));
+        }
+    }
+    std::size_t take() {
+        const std::size_t b = next;
+        next = next + 1 == bufs.size() ? 0 : next + 1;
+        return b;
+    }
+};
+
+void column_builtin(benchmark::State& st, Unary F, double lo, double hi, bool log_uniform) {
+    const auto n = static_cast<std::size_t>(st.range(0));
+    Rotation in(n, lo, hi, log_uniform);
+    for (auto _ : st) benchmark::DoNotOptimize(F(in.columns[in.take()]));
+    set_items(st, n);
+}
+template <double (*F)(double)>
+void column_platform(benchmark::State& st, double lo, double hi, bool log_uniform) {
+    const auto n = static_cast<std::size_t>(st.range(0));
+    Rotation in(n, lo, hi, log_uniform);
+    for (auto _ : st) {
+        auto out = std::make_shared_for_overwrite<double[]>(n);
+        const double* __restrict s = in.bufs[in.take()].get();
+        double* __restrict d = out.get();
+        for (std::size_t k = 0; k < n; ++k) d[k] = F(s[k]);
+        benchmark::DoNotOptimize(out.get());
+        benchmark::ClobberMemory();
+    }
+    set_items(st, n);
+}
+// The layer's array form alone into a fresh array: what the built-in adds is the rest.
+template <void (*F)(const double*, double*, std::size_t) noexcept>
+void column_layer(benchmark::State& st, double lo, double hi, bool log_uniform) {
+    const auto n = static_cast<std::size_t>(st.range(0));
+    Rotation in(n, lo, hi, log_uniform);
+    for (auto _ : st) {
+        auto out = std::make_shared_for_overwrite<double[]>(n);
+        F(in.bufs[in.take()].get(), out.get(), n);
+        benchmark::DoNotOptimize(out.get());
+        benchmark::ClobberMemory();
+    }
+    set_items(st, n);
+}
+double platform_exp(double x) { return std::exp(x); }
+double platform_log(double x) { return std::log(x); }
+double platform_sinh(double x) { return std::sinh(x); }
+double platform_cosh(double x) { return std::cosh(x); }
+
 // ---- scalars ----
 template <object (*F)(const object&)>
 void scalar_entry(benchmark::State& st) {
@@ -225,7 +291,25 @@ void binary_pair(const char* name) {
     reg(n + "_real_bare", [](benchmark::State& st) { bare_binary_real<Tag>(st); });
 }
 
+// <builtin>_column_<builtin|platform>/<size>: the built-in on a real column against the
+// platform's function over the same inputs.
+// <builtin>_column_layer: the elementary layer's array form alone.
+template <double (*P)(double), void (*L)(const double*, double*, std::size_t) noexcept>
+void column_pair(const char* name, double lo, double hi, bool log_uniform) {
+    Unary f = unary_of(name);
+    if (!f) return;
+    const std::string n = name;
+    reg(n + "_column_builtin", [=](benchmark::State& st) { column_builtin(st, f, lo, hi, log_uniform); });
+    reg(n + "_column_platform", [=](benchmark::State& st) { column_platform<P>(st, lo, hi, log_uniform); });
+    reg(n + "_column_layer", [=](benchmark::State& st) { column_layer<L>(st, lo, hi, log_uniform); });
+}
+
 void register_all() {
+    namespace el = tov::elementary;
+    column_pair<platform_exp, el::exp_n>("exp", -5, 5, false);
+    column_pair<platform_log, el::log_n>("log", -25, 25, true);  // e^u, u uniform: positive, many binades
+    column_pair<platform_sinh, el::sinh_n>("sinh", -5, 5, false);
+    column_pair<platform_cosh, el::cosh_n>("cosh", -5, 5, false);
     reg("copy", [](benchmark::State& st) { copy(st); });
     unary_pair<Tov::TovNeg>("neg", -10, 10);
     unary_pair<Tov::TovRe>("re", -10, 10);

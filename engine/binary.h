@@ -72,6 +72,13 @@ Kra::MatVal NcVectorizeRealVReal(const Kra::MatVal& a, const Kra::num_val& bn) {
 
 // ---- two matrices of one shape, walked by row and column ----
 
+// A tag may also offer real_block(a, b, out, count), giving out[k] = real(a[k], b[k])
+// bit for bit for a whole run at once.
+template <class Tag>
+concept HasRealBlock2 = requires(const double* a, const double* b, double* out, std::size_t n) {
+    Tag::real_block(a, b, out, n);
+};
+
 template <class Tag>
 Kra::MatVal VectorizeRealVRealV(const Kra::MatVal& a, const Kra::MatVal& b) {
     const detail::Walk wa(a), wb(b);
@@ -83,7 +90,8 @@ Kra::MatVal VectorizeRealVRealV(const Kra::MatVal& a, const Kra::MatVal& b) {
         const double* __restrict x = pa + sa;
         const double* __restrict y = pb + sb;
         double* __restrict out = dst + d;
-        for (std::size_t k = 0; k < count; ++k) out[k] = Tag::real(x[k], y[k]);
+        if constexpr (HasRealBlock2<Tag>) Tag::real_block(x, y, out, count);
+        else for (std::size_t k = 0; k < count; ++k) out[k] = Tag::real(x[k], y[k]);
     });
     return detail::make_result(std::move(re), nullptr, wa);
 }

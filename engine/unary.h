@@ -3,6 +3,7 @@
 #pragma once
 
 #include <bit>
+#include <concepts>
 #include <cstdint>
 #include <cstring>
 
@@ -62,6 +63,12 @@ public:
             std::memset(im_.get(), 0, at * sizeof(double));
             im_[at] = ip;
         }
+    }
+
+    // Parts known to be 0 for count elements from at (nothing to write while the array
+    // does not exist: it is created zero-filled up to its first part).
+    void put_zeros(std::size_t at, std::size_t count) noexcept {
+        if (im_) std::memset(im_.get() + at, 0, count * sizeof(double));
     }
 
     // The array, or none when every part was 0.
@@ -138,6 +145,14 @@ Kra::MatVal VectorizeRealOp(const Kra::MatVal& x) {
     return VectorizeRealWithRealOp<RealPartOf<Tag>>(x);
 }
 
+// A tag under Nc may offer real_prefix(in, out, count): it computes out[k] = real part
+// of the answer for the leading elements whose answers are real, bit for bit, and
+// returns how many it did; the element loop takes the rest of the run.
+template <class Tag>
+concept HasRealPrefix = requires(const double* in, double* out, std::size_t n) {
+    { Tag::real_prefix(in, out, n) } -> std::same_as<std::size_t>;
+};
+
 // Real source, policy Nc: both parts kept; the imaginary array is created at the
 // first element whose answer has an imaginary part not equal to 0 (NaN included).
 template <class Tag>
@@ -148,7 +163,12 @@ Kra::MatVal VectorizeNcRealOp(const Kra::MatVal& x) {
     const double* __restrict src = x.m_rarr();
     double* __restrict dst = re.get();
     detail::for_runs(w, [&](std::size_t d, std::size_t s, std::size_t count) {
-        for (std::size_t k = 0; k < count; ++k) {
+        std::size_t k = 0;
+        if constexpr (HasRealPrefix<Tag>) {
+            k = Tag::real_prefix(src + s, dst + d, count);
+            im.put_zeros(d, k);
+        }
+        for (; k < count; ++k) {
             Kra::num_val r;
             Tag::op(r, Kra::num_val(src[s + k], 0.0));
             dst[d + k] = r.rp;

@@ -5,6 +5,9 @@
 // docs/accuracy.md#add, docs/accuracy.md#sub.
 #pragma once
 
+#include <cstddef>
+
+#include "tov/elementary.h"
 #include "tov/host/values.h"
 
 namespace Tov {
@@ -32,6 +35,9 @@ struct TovAdd {
         r.ip = a.ip + b.ip;
     }
     static double real(double a, double b) { return a + b; }
+    static void real_block(const double* a, const double* b, double* out, std::size_t n) {
+        tov::elementary::add_n(a, b, out, n);
+    }
 };
 struct TovSub {
     static void op(Kra::num_val& r, const Kra::num_val& a, const Kra::num_val& b) {
@@ -39,6 +45,9 @@ struct TovSub {
         r.ip = a.ip - b.ip;
     }
     static double real(double a, double b) { return a - b; }
+    static void real_block(const double* a, const double* b, double* out, std::size_t n) {
+        tov::elementary::sub_n(a, b, out, n);
+    }
 };
 
 }  // namespace Tov

@@ -8,6 +8,7 @@
 
 #include "engine/constants.h"
 #include "engine/errors.h"
+#include "kernels/columns.h"
 #include "tov/elementary.h"
 #include "tov/host/values.h"
 
@@ -30,9 +31,28 @@ struct TovExp {
         if (x > maxarg) Throw(Msg::Overflow, NoArg);
         return tov::elementary::exp(x);
     }
+    // A block fails before any of it is computed when one element would.
+    static void real_block(const double* in, double* out, std::size_t n) {
+        columns::by_blocks(n, [&](std::size_t i, std::size_t m) {
+            if (columns::any_above(in + i, m, maxarg)) Throw(Msg::Overflow, NoArg);
+            tov::elementary::exp_n(in + i, out + i, m);
+        });
+    }
 };
 struct TovLog {
     static void op(Kra::num_val& r, const Kra::num_val& a) { zulog(r, a); }
+    // The leading positive elements of a real run (+inf included) have real logarithms,
+    // exactly the layer's: computed here, their count returned. A zero, a negative
+    // value or a NaN stops the prefix; the element loop takes the rest.
+    static std::size_t real_prefix(const double* in, double* out, std::size_t n) {
+        for (std::size_t i = 0; i < n; i += columns::BLOCK) {
+            const std::size_t m = std::min(columns::BLOCK, n - i);
+            const std::size_t k = columns::positive_prefix(in + i, m);
+            tov::elementary::log_n(in + i, out + i, k);
+            if (k < m) return i + k;
+        }
+        return n;
+    }
 };
 struct TovLog0 {
     // An exact zero (either sign) maps to -MAX_REAL instead of failing.

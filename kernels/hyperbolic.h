@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "engine/errors.h"
+#include "kernels/columns.h"
 #include "tov/elementary.h"
 #include "tov/host/values.h"
 
@@ -30,6 +31,7 @@ struct TovSinh {
     static void op(Kra::num_val& r, const Kra::num_val& a) { zusinh(r, a); }
     // No limit on a real vector: beyond about 710.48 the result is +-inf.
     static double real(double x) { return tov::elementary::sinh(x); }
+    static void real_block(const double* in, double* out, std::size_t n) { tov::elementary::sinh_n(in, out, n); }
 };
 struct TovCosh {
     static void op(Kra::num_val& r, const Kra::num_val& a) { zucosh(r, a); }
@@ -39,6 +41,13 @@ struct TovCosh {
         const double c = tov::elementary::cosh(x);
         if (std::isinf(c)) Throw(Msg::Overflow, NoArg);
         return c;
+    }
+    // The results of a block are checked as soon as they are written.
+    static void real_block(const double* in, double* out, std::size_t n) {
+        columns::by_blocks(n, [&](std::size_t i, std::size_t m) {
+            tov::elementary::cosh_n(in + i, out + i, m);
+            if (columns::any_infinite(out + i, m)) Throw(Msg::Overflow, NoArg);
+        });
     }
 };
 struct TovTanh {

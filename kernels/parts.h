@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "tov/elementary.h"
 #include "tov/host/values.h"
 
 namespace Tov {
@@ -17,10 +18,12 @@ void zuabs(Kra::num_val& r, const Kra::num_val& a);
 struct TovAbs {
     static void op(Kra::num_val& r, const Kra::num_val& a) { zuabs(r, a); }
     static double real(double x) { return std::fabs(x); }
+    static void real_block(const double* in, double* out, std::size_t n) { tov::elementary::abs_n(in, out, n); }
 };
 struct TovRe {
     static void op(Kra::num_val& r, const Kra::num_val& a) { r.rp = a.rp; r.ip = 0.0; }
     static double real(double x) { return x; }
+    static void real_block(const double* in, double* out, std::size_t n) { tov::elementary::copy_n(in, out, n); }
 };
 struct TovIm {
     static void op(Kra::num_val& r, const Kra::num_val& a) { r.rp = a.ip; r.ip = 0.0; }
@@ -28,10 +31,13 @@ struct TovIm {
 };
 struct TovConjugate {
     static void op(Kra::num_val& r, const Kra::num_val& a) { r.rp = a.rp; r.ip = -a.ip; }
+    static double real(double x) { return x; }
+    static void real_block(const double* in, double* out, std::size_t n) { tov::elementary::copy_n(in, out, n); }
 };
 struct TovNeg {
     static void op(Kra::num_val& r, const Kra::num_val& a) { r.rp = -a.rp; r.ip = -a.ip; }
     static double real(double x) { return -x; }
+    static void real_block(const double* in, double* out, std::size_t n) { tov::elementary::neg_n(in, out, n); }
 };
 
 }  // namespace Tov

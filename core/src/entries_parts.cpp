@@ -17,7 +17,7 @@ Kra::object Core::im(const object& x) {
     return unary<UnaryMappedOp<Rr<TovIm>>>(x);
 }
 Kra::object Core::conjugate(const object& x) {
-    return unary<UnaryMappedOp<Rc<TovConjugate>>>(x);
+    return unary<UnaryMappedOp<Rr<TovConjugate>>>(x);
 }
 Kra::object Core::neg(const object& x) {
     return unary<UnaryMappedOp<Rr<TovNeg>>>(x);

@@ -1,0 +1,71 @@
+// Real columns through the elementary layer's array forms, a block at a time, so that
+// the check of a block's inputs (or of its results, just written) reads them while they
+// are still in the cache. Each check compares doubles only: a NaN passes no test.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cstddef>
+
+namespace Tov::columns {
+
+// 8 KB of inputs and 8 KB of results: both stay in the first-level cache.
+inline constexpr std::size_t BLOCK = 1024;
+
+// f(first, count) for consecutive blocks covering [0, n).
+template <class F>
+inline void by_blocks(std::size_t n, F&& f) {
+    for (std::size_t i = 0; i < n; i += BLOCK) f(i, std::min(BLOCK, n - i));
+}
+
+// The checks compare two lanes at a time with SSE2 (part of every x86-64 CPU): the
+// compiler does not vectorize a reduction of comparisons of doubles, and one element
+// at a time the check alone cost half as much as exp of the column.
+
+// Whether some x[k] > limit.
+inline bool any_above(const double* x, std::size_t n, double limit) {
+    const __m128d l = _mm_set1_pd(limit);
+    __m128d a0 = _mm_setzero_pd(), a1 = _mm_setzero_pd();
+    std::size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        a0 = _mm_or_pd(a0, _mm_cmpgt_pd(_mm_loadu_pd(x + k), l));
+        a1 = _mm_or_pd(a1, _mm_cmpgt_pd(_mm_loadu_pd(x + k + 2), l));
+    }
+    bool any = _mm_movemask_pd(_mm_or_pd(a0, a1)) != 0;
+    for (; k < n; ++k) any |= x[k] > limit;
+    return any;
+}
+
+// Whether some x[k] is +inf or -inf.
+inline bool any_infinite(const double* x, std::size_t n) {
+    const __m128d sign = _mm_set1_pd(-0.0), max = _mm_set1_pd(1.7976931348623157e308);
+    __m128d a0 = _mm_setzero_pd(), a1 = _mm_setzero_pd();
+    std::size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        a0 = _mm_or_pd(a0, _mm_cmpgt_pd(_mm_andnot_pd(sign, _mm_loadu_pd(x + k)), max));
+        a1 = _mm_or_pd(a1, _mm_cmpgt_pd(_mm_andnot_pd(sign, _mm_loadu_pd(x + k + 2)), max));
+    }
+    bool any = _mm_movemask_pd(_mm_or_pd(a0, a1)) != 0;
+    for (; k < n; ++k) any |= x[k] > 1.7976931348623157e308 || x[k] < -1.7976931348623157e308;
+    return any;
+}
+
+// The number of leading elements with x[k] > 0.
+inline std::size_t positive_prefix(const double* x, std::size_t n) {
+    const __m128d zero = _mm_setzero_pd();
+    __m128d a0 = _mm_cmpeq_pd(zero, zero), a1 = a0;  // all bits set
+    std::size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        a0 = _mm_and_pd(a0, _mm_cmpgt_pd(_mm_loadu_pd(x + k), zero));
+        a1 = _mm_and_pd(a1, _mm_cmpgt_pd(_mm_loadu_pd(x + k + 2), zero));
+    }
+    bool all = _mm_movemask_pd(_mm_and_pd(a0, a1)) == 3;
+    for (; k < n; ++k) all &= x[k] > 0.0;
+    if (all) return n;
+    std::size_t p = 0;
+    while (x[p] > 0.0) ++p;
+    return p;
+}
+
+}  // namespace Tov::columns
