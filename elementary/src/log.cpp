@@ -100,47 +100,54 @@ inline void fast(const Reduced& r, double& hi, double& lo) noexcept {
   fast_two_sum(h2, (l1 + l2) + low, hi, lo);
 }
 
-// The first stage, in plain doubles: log x ~ hi + lo with relative error below
-// 1.31 2^-60 (docs/elementary.md). z = m r - 1 is formed exactly as zh + zl from the
-// significand cut after its 40th bit: mh r has at most 53 bits and lies within 2^-8 of
-// 1, so mh r - 1 is exact, and so is (m - mh) r, of 26 bits.
-inline void first(std::uint64_t u, std::int64_t adj, double& hi, double& lo) noexcept {
+// The first stage, in plain doubles: log x ~ s + low with |low| < 2^-8.9 |s| and a
+// relative error below 1.25 2^-60 (docs/elementary.md). z = m r - 1 is formed exactly as
+// zh + zl from the significand cut after its 40th bit: mh r has at most 53 bits and
+// lies within 2^-8 of 1, so mh r - 1 is exact, and so is (m - mh) r, of 26 bits.
+inline void first(std::uint64_t u, std::int64_t adj, double& s, double& low) noexcept {
   const std::uint64_t f = u & 0x000fffffffffffffu;
   const std::uint64_t high = f >= logc::HIGH_F ? 1 : 0;
-  const std::int64_t e = static_cast<std::int64_t>(u >> 52) - 1023 + static_cast<std::int64_t>(high) + adj;
   const std::uint64_t mbits = f | ((1023 - high) << 52);
   const int j = static_cast<int>((((f | (std::uint64_t{1} << 52)) << (1 - high)) + (std::uint64_t{1} << 44)) >> 45);
   const logtab::Entry& t = logtab::TABLE[j - logtab::FIRST];
+  // e as a double: 2^52 + 2^51 + e has e in its low bits (|e| < 2^11).
+  const std::uint64_t ebits = (u >> 52) + high + static_cast<std::uint64_t>(adj) + (0x4338000000000000u - 1023);
+  const double ed = std::bit_cast<double>(ebits) - 0x1.8p52;
   const double m = std::bit_cast<double>(mbits);
   const double mh = std::bit_cast<double>(mbits & ~std::uint64_t{0x1fff});
-  const double ed = static_cast<double>(e);
   const double zh = mh * t.r - 1.0;  // exact
   const double zl = (m - mh) * t.r;  // exact
   double z, zt;
   fast_two_sum(zh, zl, z, zt);  // exact: |zh| >= |zl|, or else the sum itself is exact
   const double a = ed * logtab::LN2_HI + t.t_hi;  // exact
-  double s, c;
+  double c;
   fast_two_sum(a, z, s, c);
   const double q = logc::C3 + z * (logc::C4 + z * (logc::C5 + z * (logc::C6 + z * (logc::C7 + z * logc::C8))));
   const double p = (z * z) * (-0.5 + z * q);
-  const double low = c + ((zt + (ed * logtab::LN2_LO + t.t_lo)) + p);
-  fast_two_sum(s, low, hi, lo);
+  low = c + ((zt + (ed * logtab::LN2_LO + t.t_lo)) + p);
+}
+
+// The inputs the first stage leaves undecided (a few in a hundred): the second stage,
+// then the accurate path. Kept out of line so that the first stage keeps its registers.
+[[gnu::noinline, gnu::cold]] double log_second(std::uint64_t u, std::int64_t adj) noexcept {
+  Reduced r = reduce(u);
+  r.e += adj;
+  double hi, lo;
+  fast(r, hi, lo);
+  const double err = logc::ZIV * __builtin_fabs(hi);
+  const double down = hi + (lo - err);
+  if (down == hi + (lo + err)) return down;
+  return accurate(r);
 }
 
 inline double log_positive_normal(std::uint64_t u, std::int64_t adj) noexcept {
   double hi, lo;
   first(u, adj, hi, lo);
-  double err = logc::ZIV1 * (hi < 0 ? -hi : hi);
-  double down = hi + (lo - err);
+  const double err = logc::ZIV1 * __builtin_fabs(hi);  // hi = 0 only for x = 1, where lo = 0
+  const double down = hi + (lo - err);
   if (down == hi + (lo + err)) [[likely]]
     return down;
-  Reduced r = reduce(u);
-  r.e += adj;
-  fast(r, hi, lo);
-  err = logc::ZIV * (hi < 0 ? -hi : hi);
-  down = hi + (lo - err);
-  if (down == hi + (lo + err)) return down;
-  return accurate(r);
+  return log_second(u, adj);
 }
 
 }  // namespace
