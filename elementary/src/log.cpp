@@ -1,5 +1,7 @@
 // Correctly rounded natural logarithm: fast path in double-double arithmetic with a
 // rounding test, accurate path in 128-bit floating point (wide.h) for the rest.
+#include <emmintrin.h>
+
 #include <bit>
 #include <cstdint>
 #include <limits>
@@ -186,8 +188,76 @@ double log_scalar(double x) noexcept {
   return log_positive_normal(std::bit_cast<std::uint64_t>(x * 0x1p52), -52);  // subnormal
 }
 
+namespace {
+
+// The lane-dependent part of the first stage for one positive normal input: the bits
+// of m and of mh, those of 2^52 + 2^51 + e (e as a double once 1.5 2^52 is taken
+// off), and the table entry.
+struct Lane {
+  std::uint64_t mbits, ebits;
+  const logtab::Entry* t;
+};
+
+inline Lane lane(std::uint64_t u) noexcept {
+  const std::uint64_t f = u & 0x000fffffffffffffu;
+  const std::uint64_t high = f >= logc::HIGH_F ? 1 : 0;
+  const int j = static_cast<int>((((f | (std::uint64_t{1} << 52)) << (1 - high)) + (std::uint64_t{1} << 44)) >> 45);
+  return {f | ((1023 - high) << 52), (u >> 52) + high + (0x4338000000000000u - 1023), &logtab::TABLE[j - logtab::FIRST]};
+}
+
+inline bool positive_normal(std::uint64_t u) noexcept {
+  return u - 0x0010000000000000u < 0x7ff0000000000000u - 0x0010000000000000u;
+}
+
+}  // namespace
+
+// Two lanes at a time with SSE2 (part of every x86-64 CPU): the first stage's
+// operations, each rounded as in first(); the undecided lanes and the inputs outside
+// the positive normals go through the scalar function's later stages.
 void log_n_scalar(const double* x, double* y, std::size_t n) noexcept {
-  for (std::size_t i = 0; i < n; ++i) y[i] = log_scalar(x[i]);
+  std::size_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    const std::uint64_t u0 = std::bit_cast<std::uint64_t>(x[i]), u1 = std::bit_cast<std::uint64_t>(x[i + 1]);
+    if (!positive_normal(u0) || !positive_normal(u1)) [[unlikely]] {
+      y[i] = log_scalar(x[i]);
+      y[i + 1] = log_scalar(x[i + 1]);
+      continue;
+    }
+    const Lane l0 = lane(u0), l1 = lane(u1);
+    const __m128d m = _mm_castsi128_pd(_mm_set_epi64x(static_cast<std::int64_t>(l1.mbits), static_cast<std::int64_t>(l0.mbits)));
+    const __m128d mh = _mm_and_pd(m, _mm_castsi128_pd(_mm_set1_epi64x(~std::int64_t{0x1fff})));
+    const __m128d ed = _mm_sub_pd(
+        _mm_castsi128_pd(_mm_set_epi64x(static_cast<std::int64_t>(l1.ebits), static_cast<std::int64_t>(l0.ebits))),
+        _mm_set1_pd(0x1.8p52));
+    const __m128d r = _mm_set_pd(l1.t->r, l0.t->r);
+    const __m128d t_hi = _mm_set_pd(l1.t->t_hi, l0.t->t_hi);
+    const __m128d t_lo = _mm_set_pd(l1.t->t_lo, l0.t->t_lo);
+    const __m128d zh = _mm_sub_pd(_mm_mul_pd(mh, r), _mm_set1_pd(1.0));
+    const __m128d zl = _mm_mul_pd(_mm_sub_pd(m, mh), r);
+    const __m128d z = _mm_add_pd(zh, zl);
+    const __m128d zt = _mm_sub_pd(zl, _mm_sub_pd(z, zh));
+    const __m128d a = _mm_add_pd(_mm_mul_pd(ed, _mm_set1_pd(logtab::LN2_HI)), t_hi);
+    const __m128d s = _mm_add_pd(a, z);
+    const __m128d c = _mm_sub_pd(z, _mm_sub_pd(s, a));
+    __m128d q = _mm_add_pd(_mm_mul_pd(z, _mm_set1_pd(logc::C8)), _mm_set1_pd(logc::C7));
+    q = _mm_add_pd(_mm_mul_pd(z, q), _mm_set1_pd(logc::C6));
+    q = _mm_add_pd(_mm_mul_pd(z, q), _mm_set1_pd(logc::C5));
+    q = _mm_add_pd(_mm_mul_pd(z, q), _mm_set1_pd(logc::C4));
+    q = _mm_add_pd(_mm_mul_pd(z, q), _mm_set1_pd(logc::C3));
+    const __m128d p = _mm_mul_pd(_mm_mul_pd(z, z), _mm_add_pd(_mm_set1_pd(-0.5), _mm_mul_pd(z, q)));
+    const __m128d low = _mm_add_pd(
+        c, _mm_add_pd(_mm_add_pd(zt, _mm_add_pd(_mm_mul_pd(ed, _mm_set1_pd(logtab::LN2_LO)), t_lo)), p));
+    const __m128d err = _mm_mul_pd(_mm_set1_pd(logc::ZIV1), _mm_andnot_pd(_mm_set1_pd(-0.0), s));
+    const __m128d down = _mm_add_pd(s, _mm_sub_pd(low, err));
+    const __m128d up = _mm_add_pd(s, _mm_add_pd(low, err));
+    _mm_storeu_pd(y + i, down);
+    const int undecided = _mm_movemask_pd(_mm_cmpneq_pd(down, up));
+    if (undecided) [[unlikely]] {
+      if (undecided & 1) y[i] = log_second(u0, 0);
+      if (undecided & 2) y[i + 1] = log_second(u1, 0);
+    }
+  }
+  if (i < n) y[i] = log_scalar(x[i]);
 }
 
 }  // namespace detail
