@@ -124,7 +124,7 @@ inline void first(std::uint64_t u, std::int64_t adj, double& s, double& low) noe
   const double a = ed * logtab::LN2_HI + t.t_hi;  // exact
   double c;
   fast_two_sum(a, z, s, c);
-  const double q = logc::C3 + z * (logc::C4 + z * (logc::C5 + z * (logc::C6 + z * (logc::C7 + z * logc::C8))));
+  const double q = logc::C3 + z * (logc::C4 + z * (logc::C5 + z * (logc::C6 + z * logc::C7)));
   const double p = (z * z) * (-0.5 + z * q);
   low = c + ((zt + (ed * logtab::LN2_LO + t.t_lo)) + p);
 }
@@ -217,6 +217,7 @@ inline bool positive_normal(std::uint64_t u) noexcept {
 void log_n_scalar(const double* x, double* y, std::size_t n) noexcept {
   std::size_t i = 0;
   for (; i + 2 <= n; i += 2) {
+    if (i % 8 == 0) _mm_prefetch(reinterpret_cast<const char*>(x + i) + 2048, _MM_HINT_T0);
     const std::uint64_t u0 = std::bit_cast<std::uint64_t>(x[i]), u1 = std::bit_cast<std::uint64_t>(x[i + 1]);
     if (!positive_normal(u0) || !positive_normal(u1)) [[unlikely]] {
       y[i] = log_scalar(x[i]);
@@ -239,8 +240,7 @@ void log_n_scalar(const double* x, double* y, std::size_t n) noexcept {
     const __m128d a = _mm_add_pd(_mm_mul_pd(ed, _mm_set1_pd(logtab::LN2_HI)), t_hi);
     const __m128d s = _mm_add_pd(a, z);
     const __m128d c = _mm_sub_pd(z, _mm_sub_pd(s, a));
-    __m128d q = _mm_add_pd(_mm_mul_pd(z, _mm_set1_pd(logc::C8)), _mm_set1_pd(logc::C7));
-    q = _mm_add_pd(_mm_mul_pd(z, q), _mm_set1_pd(logc::C6));
+    __m128d q = _mm_add_pd(_mm_mul_pd(z, _mm_set1_pd(logc::C7)), _mm_set1_pd(logc::C6));
     q = _mm_add_pd(_mm_mul_pd(z, q), _mm_set1_pd(logc::C5));
     q = _mm_add_pd(_mm_mul_pd(z, q), _mm_set1_pd(logc::C4));
     q = _mm_add_pd(_mm_mul_pd(z, q), _mm_set1_pd(logc::C3));

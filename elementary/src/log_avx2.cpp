@@ -46,8 +46,7 @@ TOV_AVX2 inline __m256d log4(__m256i u, __m256d& err_mask_out) noexcept {
   const __m256d s = _mm256_add_pd(a, z);
   const __m256d c = _mm256_sub_pd(z, _mm256_sub_pd(s, a));
 
-  __m256d q = _mm256_fmadd_pd(z, _mm256_set1_pd(logc::C8), _mm256_set1_pd(logc::C7));
-  q = _mm256_fmadd_pd(z, q, _mm256_set1_pd(logc::C6));
+  __m256d q = _mm256_fmadd_pd(z, _mm256_set1_pd(logc::C7), _mm256_set1_pd(logc::C6));
   q = _mm256_fmadd_pd(z, q, _mm256_set1_pd(logc::C5));
   q = _mm256_fmadd_pd(z, q, _mm256_set1_pd(logc::C4));
   q = _mm256_fmadd_pd(z, q, _mm256_set1_pd(logc::C3));

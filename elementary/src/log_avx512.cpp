@@ -50,8 +50,7 @@ TOV_AVX512 inline __m512d log8(__m512i u, __mmask8& err_mask_out) noexcept {
   const __m512d s = _mm512_add_pd(a, z);
   const __m512d c = _mm512_sub_pd(z, _mm512_sub_pd(s, a));
 
-  __m512d q = _mm512_fmadd_pd(z, _mm512_set1_pd(logc::C8), _mm512_set1_pd(logc::C7));
-  q = _mm512_fmadd_pd(z, q, _mm512_set1_pd(logc::C6));
+  __m512d q = _mm512_fmadd_pd(z, _mm512_set1_pd(logc::C7), _mm512_set1_pd(logc::C6));
   q = _mm512_fmadd_pd(z, q, _mm512_set1_pd(logc::C5));
   q = _mm512_fmadd_pd(z, q, _mm512_set1_pd(logc::C4));
   q = _mm512_fmadd_pd(z, q, _mm512_set1_pd(logc::C3));
