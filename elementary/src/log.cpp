@@ -2,6 +2,7 @@
 // rounding test, accurate path in 128-bit floating point (wide.h) for the rest.
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <limits>
@@ -212,50 +213,62 @@ inline bool positive_normal(std::uint64_t u) noexcept {
 }  // namespace
 
 // Two lanes at a time with SSE2 (part of every x86-64 CPU): the first stage's
-// operations, each rounded as in first(); the undecided lanes and the inputs outside
-// the positive normals go through the scalar function's later stages.
+// operations, each rounded as in first(), over blocks without calls (a call would force
+// the constants out of the registers); then the scalar function for the lanes left
+// out: inputs outside the positive normals and undecided results. Those lanes are not
+// used before, so x may be y.
 void log_n_scalar(const double* x, double* y, std::size_t n) noexcept {
+  constexpr std::size_t block = 256;
+  std::uint8_t left[block / 2];
   std::size_t i = 0;
-  for (; i + 2 <= n; i += 2) {
-    if (i % 8 == 0) _mm_prefetch(reinterpret_cast<const char*>(x + i) + 2048, _MM_HINT_T0);
-    const std::uint64_t u0 = std::bit_cast<std::uint64_t>(x[i]), u1 = std::bit_cast<std::uint64_t>(x[i + 1]);
-    if (!positive_normal(u0) || !positive_normal(u1)) [[unlikely]] {
-      y[i] = log_scalar(x[i]);
-      y[i + 1] = log_scalar(x[i + 1]);
-      continue;
+  while (i + 2 <= n) {
+    const std::size_t start = i, end = i + std::min(block, (n - i) & ~std::size_t{1});
+    bool any = false;
+    for (; i < end; i += 2) {
+      if (i % 8 == 0) _mm_prefetch(reinterpret_cast<const char*>(x + i) + 2048, _MM_HINT_T0);
+      const std::uint64_t u0 = std::bit_cast<std::uint64_t>(x[i]), u1 = std::bit_cast<std::uint64_t>(x[i + 1]);
+      const Lane l0 = lane(u0), l1 = lane(u1);  // any bits give a valid table entry
+      const __m128d m =
+          _mm_castsi128_pd(_mm_set_epi64x(static_cast<std::int64_t>(l1.mbits), static_cast<std::int64_t>(l0.mbits)));
+      const __m128d mh = _mm_and_pd(m, _mm_castsi128_pd(_mm_set1_epi64x(~std::int64_t{0x1fff})));
+      const __m128d ed = _mm_sub_pd(
+          _mm_castsi128_pd(_mm_set_epi64x(static_cast<std::int64_t>(l1.ebits), static_cast<std::int64_t>(l0.ebits))),
+          _mm_set1_pd(0x1.8p52));
+      const __m128d r = _mm_set_pd(l1.t->r, l0.t->r);
+      const __m128d t_hi = _mm_set_pd(l1.t->t_hi, l0.t->t_hi);
+      const __m128d t_lo = _mm_set_pd(l1.t->t_lo, l0.t->t_lo);
+      const __m128d zh = _mm_sub_pd(_mm_mul_pd(mh, r), _mm_set1_pd(1.0));
+      const __m128d zl = _mm_mul_pd(_mm_sub_pd(m, mh), r);
+      const __m128d z = _mm_add_pd(zh, zl);
+      const __m128d zt = _mm_sub_pd(zl, _mm_sub_pd(z, zh));
+      const __m128d a = _mm_add_pd(_mm_mul_pd(ed, _mm_set1_pd(logtab::LN2_HI)), t_hi);
+      const __m128d s = _mm_add_pd(a, z);
+      const __m128d c = _mm_sub_pd(z, _mm_sub_pd(s, a));
+      __m128d q = _mm_add_pd(_mm_mul_pd(z, _mm_set1_pd(logc::C7)), _mm_set1_pd(logc::C6));
+      q = _mm_add_pd(_mm_mul_pd(z, q), _mm_set1_pd(logc::C5));
+      q = _mm_add_pd(_mm_mul_pd(z, q), _mm_set1_pd(logc::C4));
+      q = _mm_add_pd(_mm_mul_pd(z, q), _mm_set1_pd(logc::C3));
+      const __m128d p = _mm_mul_pd(_mm_mul_pd(z, z), _mm_add_pd(_mm_set1_pd(-0.5), _mm_mul_pd(z, q)));
+      const __m128d low = _mm_add_pd(
+          c, _mm_add_pd(_mm_add_pd(zt, _mm_add_pd(_mm_mul_pd(ed, _mm_set1_pd(logtab::LN2_LO)), t_lo)), p));
+      const __m128d err = _mm_mul_pd(_mm_set1_pd(logc::ZIV1), _mm_andnot_pd(_mm_set1_pd(-0.0), s));
+      const __m128d down = _mm_add_pd(s, _mm_sub_pd(low, err));
+      const __m128d up = _mm_add_pd(s, _mm_add_pd(low, err));
+      const int bad = _mm_movemask_pd(_mm_cmpneq_pd(down, up)) | (positive_normal(u0) ? 0 : 1) |
+                      (positive_normal(u1) ? 0 : 2);
+      left[(i - start) / 2] = static_cast<std::uint8_t>(bad);
+      if (bad == 0) {
+        _mm_storeu_pd(y + i, down);
+      } else {
+        if (!(bad & 1)) _mm_storel_pd(y + i, down);
+        if (!(bad & 2)) _mm_storeh_pd(y + i + 1, down);
+        any = true;
+      }
     }
-    const Lane l0 = lane(u0), l1 = lane(u1);
-    const __m128d m = _mm_castsi128_pd(_mm_set_epi64x(static_cast<std::int64_t>(l1.mbits), static_cast<std::int64_t>(l0.mbits)));
-    const __m128d mh = _mm_and_pd(m, _mm_castsi128_pd(_mm_set1_epi64x(~std::int64_t{0x1fff})));
-    const __m128d ed = _mm_sub_pd(
-        _mm_castsi128_pd(_mm_set_epi64x(static_cast<std::int64_t>(l1.ebits), static_cast<std::int64_t>(l0.ebits))),
-        _mm_set1_pd(0x1.8p52));
-    const __m128d r = _mm_set_pd(l1.t->r, l0.t->r);
-    const __m128d t_hi = _mm_set_pd(l1.t->t_hi, l0.t->t_hi);
-    const __m128d t_lo = _mm_set_pd(l1.t->t_lo, l0.t->t_lo);
-    const __m128d zh = _mm_sub_pd(_mm_mul_pd(mh, r), _mm_set1_pd(1.0));
-    const __m128d zl = _mm_mul_pd(_mm_sub_pd(m, mh), r);
-    const __m128d z = _mm_add_pd(zh, zl);
-    const __m128d zt = _mm_sub_pd(zl, _mm_sub_pd(z, zh));
-    const __m128d a = _mm_add_pd(_mm_mul_pd(ed, _mm_set1_pd(logtab::LN2_HI)), t_hi);
-    const __m128d s = _mm_add_pd(a, z);
-    const __m128d c = _mm_sub_pd(z, _mm_sub_pd(s, a));
-    __m128d q = _mm_add_pd(_mm_mul_pd(z, _mm_set1_pd(logc::C7)), _mm_set1_pd(logc::C6));
-    q = _mm_add_pd(_mm_mul_pd(z, q), _mm_set1_pd(logc::C5));
-    q = _mm_add_pd(_mm_mul_pd(z, q), _mm_set1_pd(logc::C4));
-    q = _mm_add_pd(_mm_mul_pd(z, q), _mm_set1_pd(logc::C3));
-    const __m128d p = _mm_mul_pd(_mm_mul_pd(z, z), _mm_add_pd(_mm_set1_pd(-0.5), _mm_mul_pd(z, q)));
-    const __m128d low = _mm_add_pd(
-        c, _mm_add_pd(_mm_add_pd(zt, _mm_add_pd(_mm_mul_pd(ed, _mm_set1_pd(logtab::LN2_LO)), t_lo)), p));
-    const __m128d err = _mm_mul_pd(_mm_set1_pd(logc::ZIV1), _mm_andnot_pd(_mm_set1_pd(-0.0), s));
-    const __m128d down = _mm_add_pd(s, _mm_sub_pd(low, err));
-    const __m128d up = _mm_add_pd(s, _mm_add_pd(low, err));
-    _mm_storeu_pd(y + i, down);
-    const int undecided = _mm_movemask_pd(_mm_cmpneq_pd(down, up));
-    if (undecided) [[unlikely]] {
-      if (undecided & 1) y[i] = log_second(u0, 0);
-      if (undecided & 2) y[i + 1] = log_second(u1, 0);
-    }
+    if (any)
+      for (std::size_t v = start; v < end; v += 2)
+        for (int k = 0; k < 2; ++k)
+          if ((left[(v - start) / 2] >> k) & 1) y[v + k] = log_scalar(x[v + k]);
   }
   if (i < n) y[i] = log_scalar(x[i]);
 }
