@@ -351,7 +351,7 @@ TEST(ElementaryLog, FastStagesStayWithinTheirProvenBounds) {
     LogStage fn;
     double bound;  // log2 of the proven relative bound
   };
-  for (const Stage& st : {Stage{"first stage", el::detail::log_first, std::log2(1.71) - 60},
+  for (const Stage& st : {Stage{"first stage", el::detail::log_first, std::log2(1.53) - 60},
                           Stage{"second stage", el::detail::log_fast, -68.5}}) {
     const double worst = worst_log_error(st.fn, xs);
     std::printf("log %s: largest relative error 2^%.2f over %zu inputs\n", st.name, worst, xs.size());

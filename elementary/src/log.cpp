@@ -103,8 +103,8 @@ inline void fast(const Reduced& r, double& hi, double& lo) noexcept {
   fast_two_sum(h2, (l1 + l2) + low, hi, lo);
 }
 
-// The first stage, in plain doubles: log x ~ s + low with |low| < 2^-8.9 |s| and a
-// relative error below 1.25 2^-60 (docs/elementary.md). z = m r - 1 is formed exactly as
+// The first stage, in plain doubles: log x ~ s + low with |low| < 2^-9.3 |s| and a
+// relative error below 1.53 2^-60 (docs/elementary.md). z = m r - 1 is formed exactly as
 // zh + zl from the significand cut after its 40th bit: mh r has at most 53 bits and
 // lies within 2^-8 of 1, so mh r - 1 is exact, and so is (m - mh) r, of 26 bits.
 inline void first(std::uint64_t u, std::int64_t adj, double& s, double& low) noexcept {
