@@ -391,6 +391,11 @@ TEST(ElementaryLog, AgreesWithTheAccuratePath) {
       }
     }
     done += n;
+    if (done % (std::uint64_t{1} << 26) == 0) {  // progress of a long run
+      std::printf("log: %llu inputs against the accurate path, %llu differing\n",
+                  static_cast<unsigned long long>(done), static_cast<unsigned long long>(bad));
+      std::fflush(stdout);
+    }
   }
   std::printf("log: %llu inputs against the accurate path, %llu differing\n", static_cast<unsigned long long>(done),
               static_cast<unsigned long long>(bad));
