@@ -1,5 +1,6 @@
-// Correctly rounded natural logarithm: fast path in double-double arithmetic with a
-// rounding test, accurate path in 128-bit floating point (wide.h) for the rest.
+// Correctly rounded natural logarithm: a first stage in plain doubles, a second in
+// double-double arithmetic, each ending in a rounding test, and an accurate path in
+// 128-bit floating point (wide.h) for the rest.
 #include <emmintrin.h>
 
 #include <algorithm>
@@ -130,7 +131,7 @@ inline void first(std::uint64_t u, std::int64_t adj, double& s, double& low) noe
   low = c + ((zt + (ed * logtab::LN2_LO + t.t_lo)) + p);
 }
 
-// The inputs the first stage leaves undecided (a few in a hundred): the second stage,
+// The inputs the first stage leaves undecided (about 2 in 100): the second stage,
 // then the accurate path. Kept out of line so that the first stage keeps its registers.
 [[gnu::noinline, gnu::cold]] double log_second(std::uint64_t u, std::int64_t adj) noexcept {
   Reduced r = reduce(u);
