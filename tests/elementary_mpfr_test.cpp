@@ -292,16 +292,18 @@ TEST_P(Elementary, ThreadsAgree) {
 INSTANTIATE_TEST_SUITE_P(Functions, Elementary, ::testing::ValuesIn(functions()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// ---- the bound of log's fast path, on which its rounding test rests ----
+// ---- the bounds of log's two fast stages, on which their rounding tests rest ----
+
+using LogStage = void (*)(double, double&, double&);
 
 // The largest relative error of hi + lo against log x at 256 bits, as a power of 2.
-double worst_fast_log_error(const std::vector<double>& xs) {
+double worst_log_error(LogStage stage, const std::vector<double>& xs) {
   mpfr_t a, ref, approx, t;
   mpfr_inits2(256, a, ref, approx, t, static_cast<mpfr_ptr>(nullptr));
   double worst = -1000;
   for (double x : xs) {
     double hi, lo;
-    el::detail::log_fast(x, hi, lo);
+    stage(x, hi, lo);
     mpfr_set_d(a, x, MPFR_RNDN);
     mpfr_log(ref, a, MPFR_RNDN);
     if (mpfr_zero_p(ref)) continue;
@@ -316,7 +318,7 @@ double worst_fast_log_error(const std::vector<double>& xs) {
   return worst;
 }
 
-TEST(ElementaryLog, FastPathStaysWithinItsProvenBound) {
+TEST(ElementaryLog, FastStagesStayWithinTheirProvenBounds) {
   std::mt19937_64 rng(3);
   std::vector<double> xs;
   std::uniform_int_distribution<std::uint64_t> bits(1, 0x7fefffffffffffffu);
@@ -331,9 +333,65 @@ TEST(ElementaryLog, FastPathStaysWithinItsProvenBound) {
         for (int step = 0; step < std::abs(k); ++step) v = std::nextafter(v, k < 0 ? 0.0 : 4.0);
         for (double scale : {1.0, 2.0, 0.5, 0x1p-1000, 0x1p+1000, 0x1p-1060}) xs.push_back(v * scale);
       }
-  const double worst = worst_fast_log_error(xs);
-  std::printf("log fast path: largest relative error 2^%.2f over %zu inputs\n", worst, xs.size());
-  EXPECT_LT(worst, -68.5);
+  // Just around 1, where z = m - 1 is tiny and the split of m cancels.
+  for (int k = 1; k <= 2000; ++k) {
+    xs.push_back(1 + k * 0x1p-52);
+    xs.push_back(1 - k * 0x1p-53);
+  }
+  struct Stage {
+    const char* name;
+    LogStage fn;
+    double bound;  // log2 of the proven relative bound
+  };
+  for (const Stage& st : {Stage{"first stage", el::detail::log_first, std::log2(1.53) - 60},
+                          Stage{"second stage", el::detail::log_fast, -68.5}}) {
+    const double worst = worst_log_error(st.fn, xs);
+    std::printf("log %s: largest relative error 2^%.2f over %zu inputs\n", st.name, worst, xs.size());
+    EXPECT_LT(worst, st.bound) << st.name;
+  }
+}
+
+// Every path against the layer's own accurate path (independent of the fast stages,
+// itself checked against MPFR above). TOV_ELEMENTARY_ACCURATE_N inputs (default 200000)
+// over every positive double by bit pattern, and as many within 2^-8 of 1; the long
+// run sets 10^9 (docs/elementary.md).
+TEST(ElementaryLog, AgreesWithTheAccuratePath) {
+  std::uint64_t total = 200000;
+  if (const char* s = std::getenv("TOV_ELEMENTARY_ACCURATE_N")) total = std::strtoull(s, nullptr, 10);
+  std::uint64_t seed = 11;
+  if (const char* s = std::getenv("TOV_ELEMENTARY_SEED")) seed = std::strtoull(s, nullptr, 10);
+  std::mt19937_64 rng(seed);
+  std::uniform_int_distribution<std::uint64_t> bits(1, 0x7fefffffffffffffu);
+  std::uniform_real_distribution<double> near1(-0x1p-8, 0x1p-8);
+  constexpr std::size_t chunk = 1 << 16;
+  std::vector<double> xs(chunk), y(chunk), want(chunk);
+  std::uint64_t bad = 0, done = 0;
+  while (done < total) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, total - done));
+    for (std::size_t i = 0; i < n; ++i) {
+      xs[i] = i % 2 ? 1 + near1(rng) : std::bit_cast<double>(bits(rng));
+      want[i] = el::detail::log_accurate(xs[i]);
+    }
+    for (el::Path p : {el::Path::scalar, el::Path::avx2, el::Path::avx512}) {
+      const PathTable* t = el::detail::table_for(p);
+      if (!t) continue;
+      t->log_n(xs.data(), y.data(), n);
+      for (std::size_t i = 0; i < n; ++i) {
+        if (!same(y[i], want[i]) || (p == el::Path::scalar && !same(el::log(xs[i]), want[i]))) {
+          if (++bad <= 10) ADD_FAILURE() << "log(" << hex(xs[i]) << ") on " << el::path_name(p);
+        }
+      }
+    }
+    done += n;
+    if (done % (std::uint64_t{1} << 26) == 0) {  // progress of a long run
+      std::printf("log: %llu inputs against the accurate path, %llu differing\n",
+                  static_cast<unsigned long long>(done), static_cast<unsigned long long>(bad));
+      std::fflush(stdout);
+    }
+  }
+  std::printf("log: %llu inputs against the accurate path, %llu differing\n", static_cast<unsigned long long>(done),
+              static_cast<unsigned long long>(bad));
+  EXPECT_EQ(bad, 0u);
 }
 
 // ---- the dispatch ----

@@ -1,5 +1,9 @@
-// Correctly rounded natural logarithm: fast path in double-double arithmetic with a
-// rounding test, accurate path in 128-bit floating point (wide.h) for the rest.
+// Correctly rounded natural logarithm: a first stage in plain doubles, a second in
+// double-double arithmetic, each ending in a rounding test, and an accurate path in
+// 128-bit floating point (wide.h) for the rest.
+#include <emmintrin.h>
+
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <limits>
@@ -100,19 +104,67 @@ inline void fast(const Reduced& r, double& hi, double& lo) noexcept {
   fast_two_sum(h2, (l1 + l2) + low, hi, lo);
 }
 
-inline double log_positive_normal(std::uint64_t u, std::int64_t adj) noexcept {
+// The first stage, in plain doubles: log x ~ s + low with |low| < 2^-9.3 |s| and a
+// relative error below 1.53 2^-60 (docs/elementary.md). z = m r - 1 is formed exactly as
+// zh + zl from the significand cut after its 40th bit: mh r has at most 53 bits and
+// lies within 2^-8 of 1, so mh r - 1 is exact, and so is (m - mh) r, of 26 bits.
+inline void first(std::uint64_t u, std::int64_t adj, double& s, double& low) noexcept {
+  const std::uint64_t f = u & 0x000fffffffffffffu;
+  const std::uint64_t high = f >= logc::HIGH_F ? 1 : 0;
+  const std::uint64_t mbits = f | ((1023 - high) << 52);
+  const int j = static_cast<int>((((f | (std::uint64_t{1} << 52)) << (1 - high)) + (std::uint64_t{1} << 44)) >> 45);
+  const logtab::Entry& t = logtab::TABLE[j - logtab::FIRST];
+  // e as a double: 2^52 + 2^51 + e has e in its low bits (|e| < 2^11).
+  const std::uint64_t ebits = (u >> 52) + high + static_cast<std::uint64_t>(adj) + (0x4338000000000000u - 1023);
+  const double ed = std::bit_cast<double>(ebits) - 0x1.8p52;
+  const double m = std::bit_cast<double>(mbits);
+  const double mh = std::bit_cast<double>(mbits & ~std::uint64_t{0x1fff});
+  const double zh = mh * t.r - 1.0;  // exact
+  const double zl = (m - mh) * t.r;  // exact
+  double z, zt;
+  fast_two_sum(zh, zl, z, zt);  // exact: |zh| >= |zl|, or else the sum itself is exact
+  const double a = ed * logtab::LN2_HI + t.t_hi;  // exact
+  double c;
+  fast_two_sum(a, z, s, c);
+  const double q = logc::C3 + z * (logc::C4 + z * (logc::C5 + z * (logc::C6 + z * logc::C7)));
+  const double p = (z * z) * (-0.5 + z * q);
+  low = c + ((zt + (ed * logtab::LN2_LO + t.t_lo)) + p);
+}
+
+// The inputs the first stage leaves undecided (about 2 in 100): the second stage,
+// then the accurate path. Kept out of line so that the first stage keeps its registers.
+[[gnu::noinline, gnu::cold]] double log_second(std::uint64_t u, std::int64_t adj) noexcept {
   Reduced r = reduce(u);
   r.e += adj;
   double hi, lo;
   fast(r, hi, lo);
-  const double err = logc::ZIV * (hi < 0 ? -hi : hi);
-  const double lo_down = hi + (lo - err);
-  const double lo_up = hi + (lo + err);
-  if (lo_down == lo_up) return lo_down;
+  const double err = logc::ZIV * __builtin_fabs(hi);
+  const double down = hi + (lo - err);
+  if (down == hi + (lo + err)) return down;
   return accurate(r);
 }
 
+inline double log_positive_normal(std::uint64_t u, std::int64_t adj) noexcept {
+  double hi, lo;
+  first(u, adj, hi, lo);
+  const double err = logc::ZIV1 * __builtin_fabs(hi);  // hi = 0 only for x = 1, where lo = 0
+  const double down = hi + (lo - err);
+  if (down == hi + (lo + err)) [[likely]]
+    return down;
+  return log_second(u, adj);
+}
+
 }  // namespace
+
+void log_first(double x, double& hi, double& lo) noexcept {
+  std::uint64_t u = std::bit_cast<std::uint64_t>(x);
+  std::int64_t adj = 0;
+  if (u < 0x0010000000000000u) {
+    u = std::bit_cast<std::uint64_t>(x * 0x1p52);
+    adj = -52;
+  }
+  first(u, adj, hi, lo);
+}
 
 void log_fast(double x, double& hi, double& lo) noexcept {
   std::uint64_t u = std::bit_cast<std::uint64_t>(x);
@@ -138,8 +190,88 @@ double log_scalar(double x) noexcept {
   return log_positive_normal(std::bit_cast<std::uint64_t>(x * 0x1p52), -52);  // subnormal
 }
 
+namespace {
+
+// The lane-dependent part of the first stage for one positive normal input: the bits
+// of m and of mh, those of 2^52 + 2^51 + e (e as a double once 1.5 2^52 is taken
+// off), and the table entry.
+struct Lane {
+  std::uint64_t mbits, ebits;
+  const logtab::Entry* t;
+};
+
+inline Lane lane(std::uint64_t u) noexcept {
+  const std::uint64_t f = u & 0x000fffffffffffffu;
+  const std::uint64_t high = f >= logc::HIGH_F ? 1 : 0;
+  const int j = static_cast<int>((((f | (std::uint64_t{1} << 52)) << (1 - high)) + (std::uint64_t{1} << 44)) >> 45);
+  return {f | ((1023 - high) << 52), (u >> 52) + high + (0x4338000000000000u - 1023), &logtab::TABLE[j - logtab::FIRST]};
+}
+
+inline bool positive_normal(std::uint64_t u) noexcept {
+  return u - 0x0010000000000000u < 0x7ff0000000000000u - 0x0010000000000000u;
+}
+
+}  // namespace
+
+// Two lanes at a time with SSE2 (part of every x86-64 CPU): the first stage's
+// operations, each rounded as in first(), over blocks without calls (a call would force
+// the constants out of the registers); then the scalar function for the lanes left
+// out: inputs outside the positive normals and undecided results. Those lanes are not
+// used before, so x may be y.
 void log_n_scalar(const double* x, double* y, std::size_t n) noexcept {
-  for (std::size_t i = 0; i < n; ++i) y[i] = log_scalar(x[i]);
+  constexpr std::size_t block = 256;
+  std::uint8_t left[block / 2];
+  std::size_t i = 0;
+  while (i + 2 <= n) {
+    const std::size_t start = i, end = i + std::min(block, (n - i) & ~std::size_t{1});
+    bool any = false;
+    for (; i < end; i += 2) {
+      if (i % 8 == 0) _mm_prefetch(reinterpret_cast<const char*>(x + i) + 2048, _MM_HINT_T0);
+      const std::uint64_t u0 = std::bit_cast<std::uint64_t>(x[i]), u1 = std::bit_cast<std::uint64_t>(x[i + 1]);
+      const Lane l0 = lane(u0), l1 = lane(u1);  // any bits give a valid table entry
+      const __m128d m =
+          _mm_castsi128_pd(_mm_set_epi64x(static_cast<std::int64_t>(l1.mbits), static_cast<std::int64_t>(l0.mbits)));
+      const __m128d mh = _mm_and_pd(m, _mm_castsi128_pd(_mm_set1_epi64x(~std::int64_t{0x1fff})));
+      const __m128d ed = _mm_sub_pd(
+          _mm_castsi128_pd(_mm_set_epi64x(static_cast<std::int64_t>(l1.ebits), static_cast<std::int64_t>(l0.ebits))),
+          _mm_set1_pd(0x1.8p52));
+      const __m128d r = _mm_set_pd(l1.t->r, l0.t->r);
+      const __m128d t_hi = _mm_set_pd(l1.t->t_hi, l0.t->t_hi);
+      const __m128d t_lo = _mm_set_pd(l1.t->t_lo, l0.t->t_lo);
+      const __m128d zh = _mm_sub_pd(_mm_mul_pd(mh, r), _mm_set1_pd(1.0));
+      const __m128d zl = _mm_mul_pd(_mm_sub_pd(m, mh), r);
+      const __m128d z = _mm_add_pd(zh, zl);
+      const __m128d zt = _mm_sub_pd(zl, _mm_sub_pd(z, zh));
+      const __m128d a = _mm_add_pd(_mm_mul_pd(ed, _mm_set1_pd(logtab::LN2_HI)), t_hi);
+      const __m128d s = _mm_add_pd(a, z);
+      const __m128d c = _mm_sub_pd(z, _mm_sub_pd(s, a));
+      __m128d q = _mm_add_pd(_mm_mul_pd(z, _mm_set1_pd(logc::C7)), _mm_set1_pd(logc::C6));
+      q = _mm_add_pd(_mm_mul_pd(z, q), _mm_set1_pd(logc::C5));
+      q = _mm_add_pd(_mm_mul_pd(z, q), _mm_set1_pd(logc::C4));
+      q = _mm_add_pd(_mm_mul_pd(z, q), _mm_set1_pd(logc::C3));
+      const __m128d p = _mm_mul_pd(_mm_mul_pd(z, z), _mm_add_pd(_mm_set1_pd(-0.5), _mm_mul_pd(z, q)));
+      const __m128d low = _mm_add_pd(
+          c, _mm_add_pd(_mm_add_pd(zt, _mm_add_pd(_mm_mul_pd(ed, _mm_set1_pd(logtab::LN2_LO)), t_lo)), p));
+      const __m128d err = _mm_mul_pd(_mm_set1_pd(logc::ZIV1), _mm_andnot_pd(_mm_set1_pd(-0.0), s));
+      const __m128d down = _mm_add_pd(s, _mm_sub_pd(low, err));
+      const __m128d up = _mm_add_pd(s, _mm_add_pd(low, err));
+      const int bad = _mm_movemask_pd(_mm_cmpneq_pd(down, up)) | (positive_normal(u0) ? 0 : 1) |
+                      (positive_normal(u1) ? 0 : 2);
+      left[(i - start) / 2] = static_cast<std::uint8_t>(bad);
+      if (bad == 0) {
+        _mm_storeu_pd(y + i, down);
+      } else {
+        if (!(bad & 1)) _mm_storel_pd(y + i, down);
+        if (!(bad & 2)) _mm_storeh_pd(y + i + 1, down);
+        any = true;
+      }
+    }
+    if (any)
+      for (std::size_t v = start; v < end; v += 2)
+        for (int k = 0; k < 2; ++k)
+          if ((left[(v - start) / 2] >> k) & 1) y[v + k] = log_scalar(x[v + k]);
+  }
+  if (i < n) y[i] = log_scalar(x[i]);
 }
 
 }  // namespace detail

@@ -1,8 +1,8 @@
-// log over arrays, four lanes with AVX2 and FMA. The operations are those of the
-// scalar fast path (log_common.h) on the same values: the exact products come from
-// FMA instead of integer arithmetic and Dekker's splitting, every rounded operation
-// is the same. Groups holding a special value or a subnormal, and lanes the rounding
-// test leaves undecided, are finished by the scalar form.
+// log over arrays, four lanes with AVX2 and FMA: the first stage of the scalar form
+// (log.cpp) on the same reduction, with the exact product m r from an FMA and the
+// polynomial and the small products contracted into FMAs (each removes a rounding, so
+// the scalar form's error bound holds). Lanes holding a special value or a subnormal,
+// and lanes the rounding test leaves undecided, are finished by the scalar form.
 #include <immintrin.h>
 
 #include <algorithm>
@@ -34,45 +34,29 @@ TOV_AVX2 inline __m256d log4(__m256i u, __m256d& err_mask_out) noexcept {
       _mm256_or_si256(f, _mm256_slli_epi64(_mm256_add_epi64(_mm256_set1_epi64x(1023), high), 52)));
   const __m256d magic = _mm256_set1_pd(0x1.8p52);
   const __m256d ed = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_add_epi64(e, _mm256_castpd_si256(magic))), magic);
-  const __m256d one = _mm256_set1_pd(1.0);
 
-  // z = m r - 1 = zh + zl exactly, zh = RN(z)
+  // z + zt = m r - 1 exactly: m r = ph + pl, ph - 1 is exact (Sterbenz) and, unless it
+  // is 0, at least ulp(ph) >= 2 |pl|, so the fast two-sum is exact.
   const __m256d ph = _mm256_mul_pd(m, r);
   const __m256d pl = _mm256_fmsub_pd(m, r, ph);
-  const __m256d z0 = _mm256_sub_pd(ph, one);
-  const __m256d zh = _mm256_add_pd(z0, pl);
-  const __m256d zl = _mm256_sub_pd(pl, _mm256_sub_pd(zh, z0));
-  const __m256d sh = _mm256_mul_pd(zh, zh);
-  const __m256d sl = _mm256_fmsub_pd(zh, zh, sh);
+  const __m256d zh = _mm256_sub_pd(ph, _mm256_set1_pd(1.0));
+  const __m256d z = _mm256_add_pd(zh, pl);
+  const __m256d zt = _mm256_sub_pd(pl, _mm256_sub_pd(z, zh));
+  const __m256d a = _mm256_fmadd_pd(ed, _mm256_set1_pd(logtab::LN2_HI), t_hi);  // exact
+  const __m256d s = _mm256_add_pd(a, z);
+  const __m256d c = _mm256_sub_pd(z, _mm256_sub_pd(s, a));
 
-  // The vector paths contract the polynomial into FMAs (a smaller rounding error than
-  // the scalar form's, within the same bound); the rounding test makes the results agree.
-  __m256d q = _mm256_fmadd_pd(zh, _mm256_set1_pd(logc::C8), _mm256_set1_pd(logc::C7));
-  q = _mm256_fmadd_pd(zh, q, _mm256_set1_pd(logc::C6));
-  q = _mm256_fmadd_pd(zh, q, _mm256_set1_pd(logc::C5));
-  q = _mm256_fmadd_pd(zh, q, _mm256_set1_pd(logc::C4));
-  q = _mm256_fmadd_pd(zh, q, _mm256_set1_pd(logc::C3));
-  const __m256d p3 = _mm256_mul_pd(_mm256_mul_pd(sh, zh), q);
-  const __m256d zlt = _mm256_mul_pd(zl, _mm256_add_pd(_mm256_sub_pd(one, zh), sh));
-  const __m256d half = _mm256_set1_pd(0.5);
+  __m256d q = _mm256_fmadd_pd(z, _mm256_set1_pd(logc::C7), _mm256_set1_pd(logc::C6));
+  q = _mm256_fmadd_pd(z, q, _mm256_set1_pd(logc::C5));
+  q = _mm256_fmadd_pd(z, q, _mm256_set1_pd(logc::C4));
+  q = _mm256_fmadd_pd(z, q, _mm256_set1_pd(logc::C3));
+  const __m256d p = _mm256_mul_pd(_mm256_mul_pd(z, z), _mm256_fmadd_pd(z, q, _mm256_set1_pd(-0.5)));
   const __m256d low = _mm256_add_pd(
-      _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(ed, _mm256_set1_pd(logtab::LN2_LO)), t_lo), _mm256_mul_pd(half, sl)),
-      _mm256_add_pd(p3, zlt));
-  const __m256d a = _mm256_add_pd(_mm256_mul_pd(ed, _mm256_set1_pd(logtab::LN2_HI)), t_hi);
+      c, _mm256_add_pd(_mm256_add_pd(zt, _mm256_fmadd_pd(ed, _mm256_set1_pd(logtab::LN2_LO), t_lo)), p));
 
-  // fast_two_sum(a, zh), fast_two_sum(h1, -sh/2), fast_two_sum(h2, l1 + l2 + low)
-  const __m256d h1 = _mm256_add_pd(a, zh);
-  const __m256d l1 = _mm256_sub_pd(zh, _mm256_sub_pd(h1, a));
-  const __m256d nsh = _mm256_mul_pd(_mm256_set1_pd(-0.5), sh);
-  const __m256d h2 = _mm256_add_pd(h1, nsh);
-  const __m256d l2 = _mm256_sub_pd(nsh, _mm256_sub_pd(h2, h1));
-  const __m256d lsum = _mm256_add_pd(_mm256_add_pd(l1, l2), low);
-  const __m256d hi = _mm256_add_pd(h2, lsum);
-  const __m256d lo = _mm256_sub_pd(lsum, _mm256_sub_pd(hi, h2));
-
-  const __m256d err = _mm256_mul_pd(_mm256_set1_pd(logc::ZIV), _mm256_andnot_pd(_mm256_set1_pd(-0.0), hi));
-  const __m256d down = _mm256_add_pd(hi, _mm256_sub_pd(lo, err));
-  const __m256d up = _mm256_add_pd(hi, _mm256_add_pd(lo, err));
+  const __m256d err = _mm256_mul_pd(_mm256_set1_pd(logc::ZIV1), _mm256_andnot_pd(_mm256_set1_pd(-0.0), s));
+  const __m256d down = _mm256_add_pd(s, _mm256_sub_pd(low, err));
+  const __m256d up = _mm256_add_pd(s, _mm256_add_pd(low, err));
   err_mask_out = _mm256_cmp_pd(down, up, _CMP_NEQ_UQ);
   return down;
 }
@@ -93,6 +77,7 @@ TOV_AVX2 void log_n_avx2(const double* x, double* y, std::size_t n) noexcept {
     const __m256i inf = _mm256_set1_epi64x(0x7ff0000000000000);
     bool any = false;
     for (; i < end; i += 4) {
+      _mm_prefetch(reinterpret_cast<const char*>(x + i) + 2048, _MM_HINT_T0);
       const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + i));
       const __m256i ok = _mm256_and_si256(_mm256_cmpgt_epi64(u, min_normal), _mm256_cmpgt_epi64(inf, u));
       __m256d undecided;

@@ -1,8 +1,8 @@
-// log over arrays, eight lanes with AVX-512F and FMA. The operations are those of the
-// scalar fast path (log_common.h) on the same values: the exact products come from
-// FMA instead of integer arithmetic and Dekker's splitting, every rounded operation
-// is the same. Groups holding a special value or a subnormal, and lanes the rounding
-// test leaves undecided, are finished by the scalar form.
+// log over arrays, eight lanes with AVX-512F and FMA: the first stage of the scalar form
+// (log.cpp) on the same reduction, with the exact product m r from an FMA and the
+// polynomial and the small products contracted into FMAs (each removes a rounding, so
+// the scalar form's error bound holds). Lanes holding a special value or a subnormal,
+// and lanes the rounding test leaves undecided, are finished by the scalar form.
 #if !defined(__clang__)  // a GCC warning only
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"  // false alarms inside the AVX-512 headers of GCC 12
 #endif
@@ -38,45 +38,29 @@ TOV_AVX512 inline __m512d log8(__m512i u, __mmask8& err_mask_out) noexcept {
       _mm512_or_si512(f, _mm512_slli_epi64(_mm512_add_epi64(_mm512_set1_epi64(1023), high), 52)));
   const __m512d magic = _mm512_set1_pd(0x1.8p52);
   const __m512d ed = _mm512_sub_pd(_mm512_castsi512_pd(_mm512_add_epi64(e, _mm512_castpd_si512(magic))), magic);
-  const __m512d one = _mm512_set1_pd(1.0);
 
-  // z = m r - 1 = zh + zl exactly, zh = RN(z)
+  // z + zt = m r - 1 exactly: m r = ph + pl, ph - 1 is exact (Sterbenz) and, unless it
+  // is 0, at least ulp(ph) >= 2 |pl|, so the fast two-sum is exact.
   const __m512d ph = _mm512_mul_pd(m, r);
   const __m512d pl = _mm512_fmsub_pd(m, r, ph);
-  const __m512d z0 = _mm512_sub_pd(ph, one);
-  const __m512d zh = _mm512_add_pd(z0, pl);
-  const __m512d zl = _mm512_sub_pd(pl, _mm512_sub_pd(zh, z0));
-  const __m512d sh = _mm512_mul_pd(zh, zh);
-  const __m512d sl = _mm512_fmsub_pd(zh, zh, sh);
+  const __m512d zh = _mm512_sub_pd(ph, _mm512_set1_pd(1.0));
+  const __m512d z = _mm512_add_pd(zh, pl);
+  const __m512d zt = _mm512_sub_pd(pl, _mm512_sub_pd(z, zh));
+  const __m512d a = _mm512_fmadd_pd(ed, _mm512_set1_pd(logtab::LN2_HI), t_hi);  // exact
+  const __m512d s = _mm512_add_pd(a, z);
+  const __m512d c = _mm512_sub_pd(z, _mm512_sub_pd(s, a));
 
-  // The vector paths contract the polynomial into FMAs (a smaller rounding error than
-  // the scalar form's, within the same bound); the rounding test makes the results agree.
-  __m512d q = _mm512_fmadd_pd(zh, _mm512_set1_pd(logc::C8), _mm512_set1_pd(logc::C7));
-  q = _mm512_fmadd_pd(zh, q, _mm512_set1_pd(logc::C6));
-  q = _mm512_fmadd_pd(zh, q, _mm512_set1_pd(logc::C5));
-  q = _mm512_fmadd_pd(zh, q, _mm512_set1_pd(logc::C4));
-  q = _mm512_fmadd_pd(zh, q, _mm512_set1_pd(logc::C3));
-  const __m512d p3 = _mm512_mul_pd(_mm512_mul_pd(sh, zh), q);
-  const __m512d zlt = _mm512_mul_pd(zl, _mm512_add_pd(_mm512_sub_pd(one, zh), sh));
-  const __m512d half = _mm512_set1_pd(0.5);
+  __m512d q = _mm512_fmadd_pd(z, _mm512_set1_pd(logc::C7), _mm512_set1_pd(logc::C6));
+  q = _mm512_fmadd_pd(z, q, _mm512_set1_pd(logc::C5));
+  q = _mm512_fmadd_pd(z, q, _mm512_set1_pd(logc::C4));
+  q = _mm512_fmadd_pd(z, q, _mm512_set1_pd(logc::C3));
+  const __m512d p = _mm512_mul_pd(_mm512_mul_pd(z, z), _mm512_fmadd_pd(z, q, _mm512_set1_pd(-0.5)));
   const __m512d low = _mm512_add_pd(
-      _mm512_sub_pd(_mm512_add_pd(_mm512_mul_pd(ed, _mm512_set1_pd(logtab::LN2_LO)), t_lo), _mm512_mul_pd(half, sl)),
-      _mm512_add_pd(p3, zlt));
-  const __m512d a = _mm512_add_pd(_mm512_mul_pd(ed, _mm512_set1_pd(logtab::LN2_HI)), t_hi);
+      c, _mm512_add_pd(_mm512_add_pd(zt, _mm512_fmadd_pd(ed, _mm512_set1_pd(logtab::LN2_LO), t_lo)), p));
 
-  // fast_two_sum(a, zh), fast_two_sum(h1, -sh/2), fast_two_sum(h2, l1 + l2 + low)
-  const __m512d h1 = _mm512_add_pd(a, zh);
-  const __m512d l1 = _mm512_sub_pd(zh, _mm512_sub_pd(h1, a));
-  const __m512d nsh = _mm512_mul_pd(_mm512_set1_pd(-0.5), sh);
-  const __m512d h2 = _mm512_add_pd(h1, nsh);
-  const __m512d l2 = _mm512_sub_pd(nsh, _mm512_sub_pd(h2, h1));
-  const __m512d lsum = _mm512_add_pd(_mm512_add_pd(l1, l2), low);
-  const __m512d hi = _mm512_add_pd(h2, lsum);
-  const __m512d lo = _mm512_sub_pd(lsum, _mm512_sub_pd(hi, h2));
-
-  const __m512d err = _mm512_mul_pd(_mm512_set1_pd(logc::ZIV), _mm512_abs_pd(hi));
-  const __m512d down = _mm512_add_pd(hi, _mm512_sub_pd(lo, err));
-  const __m512d up = _mm512_add_pd(hi, _mm512_add_pd(lo, err));
+  const __m512d err = _mm512_mul_pd(_mm512_set1_pd(logc::ZIV1), _mm512_abs_pd(s));
+  const __m512d down = _mm512_add_pd(s, _mm512_sub_pd(low, err));
+  const __m512d up = _mm512_add_pd(s, _mm512_add_pd(low, err));
   err_mask_out = _mm512_cmp_pd_mask(down, up, _CMP_NEQ_UQ);
   return down;
 }
@@ -97,6 +81,7 @@ TOV_AVX512 void log_n_avx512(const double* x, double* y, std::size_t n) noexcept
     const __m512i inf = _mm512_set1_epi64(0x7ff0000000000000);
     bool any = false;
     for (; i < end; i += 8) {
+      _mm_prefetch(reinterpret_cast<const char*>(x + i) + 2048, _MM_HINT_T0);
       const __m512i u = _mm512_loadu_si512(x + i);
       const __mmask8 ok = _mm512_cmpgt_epi64_mask(u, min_normal) & _mm512_cmpgt_epi64_mask(inf, u);
       __mmask8 undecided;

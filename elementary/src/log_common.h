@@ -1,14 +1,16 @@
-// Shared by the scalar and vector forms of log: the constants of the fast path and
+// Shared by the scalar and vector forms of log: the constants of the fast stages and
 // the scalar function that finishes the lanes the vector paths leave undecided.
 //
-// The fast path (all three forms perform the same operations on the same values, so
-// they give the same bits even before the rounding):
+// Both fast stages start from the same reduction:
 //   x = 2^e m, 0.70703125 <= m < 1.4140625, j = round(256 m),
-//   z = m r_j - 1 exactly (|z| < 2^-8.47), split as zh + zl with zh = RN(z),
-//   log x = e log 2 - log r_j + log1p(z),
-//   log1p(z) ~ zh - zh^2/2 + zh^3 (c3 + zh (c4 + ... + zh c8)) + zl (1 - zh + zh^2).
-// Its relative error is below 2^-68.5 (docs/elementary.md); the result hi + lo is
-// accepted when hi + (lo - err) and hi + (lo + err) round alike, err = 2^-67 |hi|.
+//   w = m r_j - 1 exactly (|w| < 2^-8.47), log x = e log 2 - log r_j + log1p(w).
+// First stage (plain doubles; every path): w = z + zt with z = RN(w),
+//   log1p(w) ~ z + zt + z^2 (-1/2 + z (c3 + z (c4 + ... + z c7))),
+//   relative error below 1.53 2^-60, accepted when s + (low -+ err) round alike,
+//   err = 2^-59 |s|; about 2 inputs in 100 fail.
+// Second stage (double-double; scalar only): degree 8 with zh^2 exact, relative error
+//   below 2^-68.5, err = 2^-67 |hi|; about one input in a million goes on to the
+//   accurate path. The bounds are derived in docs/elementary.md.
 #pragma once
 
 #include <cstdint>
@@ -22,14 +24,18 @@ inline constexpr double C5 = 0x1.999999999999ap-3;   //  1/5
 inline constexpr double C6 = -0x1.5555555555555p-3;  // -1/6
 inline constexpr double C7 = 0x1.2492492492492p-3;   //  1/7
 inline constexpr double C8 = -0x1p-3;                // -1/8
-inline constexpr double ZIV = 0x1p-67;               // relative bound of the rounding test
+inline constexpr double ZIV1 = 0x1p-59;              // rounding test of the first stage
+inline constexpr double ZIV = 0x1p-67;               // rounding test of the second stage
 inline constexpr std::uint64_t HIGH_F = std::uint64_t{106} << 44;  // m >= 1.4140625: halve
 }  // namespace logc
 
 // The correctly rounded log of a positive finite double, by the accurate path alone.
 double log_accurate(double x) noexcept;
 
-// The fast path alone on a positive finite double: log x ~ hi + lo.
+// The first stage alone on a positive finite double: log x ~ hi + lo.
+void log_first(double x, double& hi, double& lo) noexcept;
+
+// The second stage (double-double) alone on a positive finite double: log x ~ hi + lo.
 void log_fast(double x, double& hi, double& lo) noexcept;
 
 }  // namespace tov::elementary::detail
