@@ -18,7 +18,7 @@ or broke the build, 2 on a usage or setup error.
 """
 import argparse
 import os
-import re
+import shutil
 import subprocess
 import sys
 import time
@@ -98,6 +98,8 @@ def configure(args, log):
         return True
     cmd = ["cmake", "-S", args.worktree, "-B", args.build_dir, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
            "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache", "-DTOV_BUILD_PYTHON=OFF"]
+    if shutil.which("ld.lld"):
+        cmd.append("-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld")  # every mutant relinks every test program
     return run(cmd, log) == 0
 
 
