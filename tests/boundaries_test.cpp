@@ -134,6 +134,16 @@ TEST(Boundaries, PathSwitchesAtTheirOwnValue) {
          1.5127066125746967e+308},
         {"sinh(up(COSH_LIMIT) + i)", [] { return Core::sinh(num(up(kCoshLimit), 1)); }, 9.712977460094682e+307,
          1.5127066125750406e+308},
+        // At y = 0.25 (correctly rounded here) and y = 2 the split form rounds differently
+        // (1.7418072087919103e+308, 4.4475639908957704e+307 and -7.481043111554094e+307,
+        // 1.6346377417523685e+308). Pinned: the real part at y = 2 is one unit from the
+        // correctly rounded -7.481043111554092e+307.
+        {"sinh(COSH_LIMIT + 0.25i)", [] { return Core::sinh(num(kCoshLimit, 0.25)); }, 1.74180720879191e+308,
+         4.44756399089577e+307},
+        {"sinh(COSH_LIMIT + 2i)", [] { return Core::sinh(num(kCoshLimit, 2)); }, -7.481043111554093e+307,
+         1.6346377417523683e+308},
+        {"sinh(-COSH_LIMIT + 2i)", [] { return Core::sinh(num(-kCoshLimit, 2)); }, 7.481043111554093e+307,
+         1.6346377417523683e+308},
         // atan on the lines through +-i: the closed form below 2^26, the general one from
         // 2^26 on. Pinned: from 2^26 on the imaginary part is the general form's
         // 0x1.0000000000001p-52 (correctly rounded: 2.220446049250312e-16 at 2^26,
