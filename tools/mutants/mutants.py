@@ -37,6 +37,10 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 #    values; they test the evaluator's resources, not its values, and take long.
 DEFAULT_EXCLUDE = r"^(elementary_mpfr_test.*|find_package_.*|add_subdirectory_.*|cli_reliability|cli_deep_release)$"
 
+# Tests run last, and only when every other test passed: each takes tens of seconds and
+# ctest waits for a running test before it stops at a failure.
+DEFAULT_SLOW = r"^(elementary_exp_test|sweep_test|fpenv_test|cli_end_to_end)$"
+
 KEYS = ("id", "file", "kind", "what", "old", "new")
 
 
@@ -110,14 +114,14 @@ def build(args, log):
     return run(cmd, log) == 0
 
 
-def suite(args, log):
-    """Runs the suite; returns the failed tests (empty when all passed)."""
+def ctest(args, log, select, exclude):
+    """One ctest run; returns the failed tests (empty when all passed)."""
     cmd = ["ctest", "--test-dir", args.build_dir, "-j", str(args.jobs), "--timeout", str(args.timeout),
-           "--stop-on-failure"]
-    if args.exclude:
-        cmd += ["-E", args.exclude]
-    if args.tests:
-        cmd += ["-R", args.tests]
+           "--stop-on-failure", "--no-tests=ignore"]
+    if select:
+        cmd += ["-R", select]
+    if exclude:
+        cmd += ["-E", exclude]
     failed_log = os.path.join(args.build_dir, "Testing", "Temporary", "LastTestsFailed.log")
     if os.path.exists(failed_log):
         os.remove(failed_log)
@@ -129,6 +133,15 @@ def suite(args, log):
     if rc != 0 and not failed:
         failed = ["ctest"]
     return failed
+
+
+def suite(args, log):
+    """Runs the suite: the quick tests first, the slow ones only when no quick test
+    failed (a killed mutant then costs seconds, not minutes). Returns the failed tests."""
+    if args.tests:
+        return ctest(args, log, args.tests, args.exclude)
+    either = "|".join(f"({r})" for r in (args.exclude, args.slow) if r)
+    return ctest(args, log, None, either) or (args.slow and ctest(args, log, args.slow, args.exclude)) or []
 
 
 def stale(m, worktree):
@@ -176,6 +189,7 @@ def main():
     p.add_argument("--timeout", type=int, default=300, help="seconds allowed to each test")
     p.add_argument("--exclude", default=DEFAULT_EXCLUDE, help="regex of tests not run (default: the slow, "
                    "path-independent ones; '' runs all)")
+    p.add_argument("--slow", default=DEFAULT_SLOW, help="regex of tests run only after every other test passed")
     p.add_argument("--tests", help="regex of the only tests run (to try a new test against a mutant)")
     p.add_argument("--targets", help="comma-separated build targets, built instead of everything (with "
                    "--tests, to try new tests quickly; a test whose program is not rebuilt runs the old code)")
