@@ -59,15 +59,15 @@ TEST(Boundaries, ErrorCutoffsAtTheirOwnValue) {
         // exp(x + iy): |y| up to 1e12 keeps its significance.
         {"exp(1e12 i)", [] { return Core::exp(num(0, 1e12)); }, 0.7914463018528902, -0.6112387023768895},
         {"exp(-1e12 i)", [] { return Core::exp(num(0, -1e12)); }, 0.7914463018528902, 0.6112387023768895},
-        error("exp(up(1e12) i)", [] { return Core::exp(num(0, up(1e12))); }, "significance lost", kNoArg),
-        error("exp(-up(1e12) i)", [] { return Core::exp(num(0, -up(1e12))); }, "significance lost", kNoArg),
+        error("exp(up(1e12) i)", [] { return Core::exp(num(0, up(1e12))); }, "significance lost", NoArg),
+        error("exp(-up(1e12) i)", [] { return Core::exp(num(0, -up(1e12))); }, "significance lost", NoArg),
         // exp at the largest argument: e^maxarg is finite.
         {"exp(maxarg)", [] { return Core::exp(num(kMaxArg, 0)); }, 1.7976931348622732e+308, 0},
         // e^maxarg times cos 1 and sin 1, each rounded once.
         {"exp(maxarg + i)", [] { return Core::exp(num(kMaxArg, 1)); }, 9.712977460094109e+307,
          1.5127066125749517e+308},
-        error("exp(up(maxarg))", [] { return Core::exp(num(up(kMaxArg), 0)); }, "overflow", kNoArg),
-        error("exp(up(maxarg) + i)", [] { return Core::exp(num(up(kMaxArg), 1)); }, "overflow", kNoArg),
+        error("exp(up(maxarg))", [] { return Core::exp(num(up(kMaxArg), 0)); }, "overflow", NoArg),
+        error("exp(up(maxarg) + i)", [] { return Core::exp(num(up(kMaxArg), 1)); }, "overflow", NoArg),
         // logb: the base 1e-15 is the smallest taken.
         {"logb(1000, 1e-15)", [] { return Core::logb(num(1000), num(1e-15)); }, -0.2, 0},
         error("logb(1000, down(1e-15))", [] { return Core::logb(num(1000), num(down(1e-15))); }, "Invalid base", 2),
@@ -75,16 +75,16 @@ TEST(Boundaries, ErrorCutoffsAtTheirOwnValue) {
         // cosh: |x| up to 710.47 is answered (cosh 710.47 is finite).
         {"cosh(710.47)", [] { return Core::cosh(num(710.47)); }, 1.7871893267684048e+308, 0},
         {"cosh(-710.47)", [] { return Core::cosh(num(-710.47)); }, 1.7871893267684048e+308, 0},
-        error("cosh(up(710.47))", [] { return Core::cosh(num(up(710.47))); }, "overflow", kNoArg),
-        error("cosh(-up(710.47))", [] { return Core::cosh(num(-up(710.47))); }, "overflow", kNoArg),
+        error("cosh(up(710.47))", [] { return Core::cosh(num(up(710.47))); }, "overflow", NoArg),
+        error("cosh(-up(710.47))", [] { return Core::cosh(num(-up(710.47))); }, "overflow", NoArg),
         // fact: 170! is the largest factorial below the overflow.
         {"fact(170)", [] { return Core::fact(num(170)); }, 7.257415615307999e+306, 0},
-        error("fact(171)", [] { return Core::fact(num(171)); }, "overflow", kNoArg),
+        error("fact(171)", [] { return Core::fact(num(171)); }, "overflow", NoArg),
         // mod: quotients of exactly 32 decades either way are still taken.
         {"mod(1e32, 1)", [] { return Core::mod(num(1e32), num(1)); }, 0, 0},
         {"mod(1, 1e32)", [] { return Core::mod(num(1), num(1e32)); }, 1, 0},
-        error("mod(1e33, 1)", [] { return Core::mod(num(1e33), num(1)); }, "significance lost", kNoArg),
-        error("mod(1, 1e33)", [] { return Core::mod(num(1), num(1e33)); }, "significance lost", kNoArg),
+        error("mod(1e33, 1)", [] { return Core::mod(num(1e33), num(1)); }, "significance lost", NoArg),
+        error("mod(1, 1e33)", [] { return Core::mod(num(1), num(1e33)); }, "significance lost", NoArg),
         // delta: integers up to 2^53 - 1 in magnitude.
         {"delta(2^53-1, 2^53-1)", [] { return Core::delta(num(9007199254740991.0), num(9007199254740991.0)); }, 1, 0},
         {"delta(-(2^53-1), 1)", [] { return Core::delta(num(-9007199254740991.0), num(1)); }, 0, 0},
@@ -100,7 +100,7 @@ TEST(Boundaries, RealColumnsStopAtTheSameLimits) {
     const Dense e = dense_of(Core::exp(col({kMaxArg, -kMaxArg})));
     EXPECT_SAME(e.re[0], 1.7976931348622732e+308);
     EXPECT_FALSE(e.im.has_value());
-    EXPECT_RAISES(Core::exp(col({0, up(kMaxArg)})), "overflow", kNoArg);
+    EXPECT_RAISES(Core::exp(col({0, up(kMaxArg)})), "overflow", NoArg);
 }
 
 // Where a kernel changes method: the value at the switch and next to it. A path taken
