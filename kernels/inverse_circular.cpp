@@ -238,12 +238,15 @@ void zuatan(Kra::num_val& r, const Kra::num_val& a) {
         r.ip = sgn(y) * (0.25 * std::log1p((4.0 * ay) / (t * t + q)));
     } else if (ay == 1.0 && std::fabs(x) < 0x1p26) {
         // On the line through +-i: 0.25 ln((x^2 + 4) / x^2), which x^2 underflowing
-        // (or d and w cancelling) would lose. Beyond 2^26 the written w rounds to 1
-        // and the part to 0, which stays as it is.
+        // (or d and w cancelling) would lose.
         r.ip = sgn(y) * unit_real_part(std::fabs(x));
     } else {
         const double w = std::sqrt(d * d + q * 4.0) / ((y + 1.0) * (y + 1.0) + q);
         r.ip = -0.5 * tov::elementary::log(w);
+        // Beyond 2^26 on that line w is 1 + 4/x^2 rounded to a few units of 2^-53, so its
+        // logarithm keeps almost no digit of the part: where w is not 1 the part comes
+        // from the form above. (Where w rounds to 1 the part stays 0, and the result real.)
+        if (ay == 1.0 && w != 1.0 && finite(x)) r.ip = sgn(y) * unit_real_part(std::fabs(x));
     }
 }
 

@@ -144,15 +144,20 @@ TEST(Boundaries, PathSwitchesAtTheirOwnValue) {
          1.6346377417523683e+308},
         {"sinh(-COSH_LIMIT + 2i)", [] { return Core::sinh(num(-kCoshLimit, 2)); }, 7.481043111554093e+307,
          1.6346377417523683e+308},
-        // atan on the lines through +-i: the closed form below 2^26, the general one from
-        // 2^26 on. Pinned: from 2^26 on the imaginary part is the general form's
-        // 0x1.0000000000001p-52 (correctly rounded: 2.220446049250312e-16 at 2^26,
-        // 2.22044591690142e-16 at 2^26 + 2), far below one unit of the real part.
-        {"atan(2^26 + i)", [] { return Core::atan(num(67108864.0, 1)); }, 1.5707963118937354, 0x1.0000000000001p-52},
+        // atan on the lines through +-i: the closed form below 2^26; from 2^26 on the
+        // general form's w, and the closed form wherever that w is not 1 (correctly
+        // rounded here: 2^-52 - 2^-103 at 2^26, 2^-54 - 2^-107 at 2^27). Where w rounds to
+        // 1 the part stays 0, as the result's kind requires: at 2^40 on both lines, and
+        // already at 2^27 on the line through -i, whose w has the denominator x^2 alone.
+        {"atan(2^26 + i)", [] { return Core::atan(num(67108864.0, 1)); }, 1.5707963118937354, 0x1.ffffffffffffcp-53},
         {"atan(-2^26 + i)", [] { return Core::atan(num(-67108864.0, 1)); }, -1.5707963118937354,
-         0x1.0000000000001p-52},
+         0x1.ffffffffffffcp-53},
         {"atan(2^26 + 2 + i)", [] { return Core::atan(num(67108866.0, 1)); }, 1.5707963118937358,
-         0x1.0000000000001p-52},
+         2.22044591690142e-16},
+        {"atan(2^27 + i)", [] { return Core::atan(num(134217728.0, 1)); }, 1.570796319344316,
+         0x1.fffffffffffffp-55},
+        {"atan(2^27 - i)", [] { return Core::atan(num(134217728.0, -1)); }, 1.570796319344316, -0.0},
+        {"atan(2^40 + i)", [] { return Core::atan(num(1099511627776.0, 1)); }, 1.570796326793987, -0.0},
         {"atan(2^26 - 1 + i)", [] { return Core::atan(num(67108863.0, 1)); }, 1.5707963118937351,
          2.2204461154247626e-16},
         // round(a, 307) still rounds; only beyond 307 places is a returned as it is.
