@@ -3,13 +3,13 @@
 //
 // Built with the benchmarks (-DTOV_BUILD_BENCH=ON) as bench/str2num_timing; not part of
 // bench/run's table. Run: build-bench/bench/str2num_timing
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
-#include "text/parse.h"
 #include "tests/shape_reference.h"
+#include "text/parse.h"
 #include "tov/Core.h"
 
 namespace {
@@ -48,9 +48,7 @@ int main() {
         const Kra::object arg = Kra::object::string(lit);
         std::cmatch m;
         const double t_regex = ns_per_call(
-            [&] {
-                sink = std::regex_search(bytes.data(), bytes.data() + bytes.size(), m, re) ? m.length(1) : 0;
-            },
+            [&] { sink = std::regex_search(bytes.data(), bytes.data() + bytes.size(), m, re) ? m.length(1) : 0; },
             200000);
         const double t_str2num = ns_per_call(
             [&] {
@@ -58,8 +56,8 @@ int main() {
                 sink = r.as_num()->Data.rp;
             },
             2000000);
-        const double t_shape = ns_per_call(
-            [&] { sink = static_cast<double>(Tov::text::match_shape(lit).first_end); }, 2000000);
+        const double t_shape = ns_per_call([&] { sink = static_cast<double>(Tov::text::match_shape(lit).first_end); },
+                                           2000000);
         const double ratio = t_regex / t_str2num;
         if (ratio < worst) worst = ratio;
         std::printf("%-10s %14.1f %14.1f %14.1f %7.1fx\n", bytes.c_str(), t_regex, t_str2num, t_shape, ratio);

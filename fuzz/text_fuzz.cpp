@@ -1,17 +1,17 @@
 // str2num and parse_number on arbitrary text: the only outcomes allowed are a value or
 // "invalid argument" for argument 1. Accepted decimal texts are also checked against
 // the C library's conversion in the "C" locale.
+#include <locale.h>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 #include <string>
 
-#include "text/parse.h"
 #include "tests/shape_reference.h"
+#include "text/parse.h"
 #include "tov/Core.h"
 
 namespace {

@@ -114,7 +114,7 @@ public:
     std::size_t size() const noexcept { return n_; }
     T& operator[](std::size_t i) const noexcept { return p_[i]; }
     explicit operator bool() const noexcept { return p_ != nullptr; }
-    operator SharedArray<T>() const& noexcept { return SharedArray<T>(p_, n_); }  // NOLINT
+    operator SharedArray<T>() const& noexcept { return SharedArray<T>(p_, n_); }         // NOLINT
     operator SharedArray<T>() && noexcept { return SharedArray<T>(std::move(p_), n_); }  // NOLINT
 
 private:
@@ -217,14 +217,18 @@ public:
     using Storage = std::variant<Null, NumVal, MatVal, String, std::shared_ptr<const Oru::Range>, bool>;
 
     object() noexcept = default;
-    object(std::nullptr_t) noexcept {}  // NOLINT
-    object(const NumVal& n) noexcept : v_(n) {}  // NOLINT
-    object(NumVal&& n) noexcept : v_(n) {}  // NOLINT
-    object(const MatVal& m) : v_(m) {}  // NOLINT
-    object(MatVal&& m) noexcept : v_(std::move(m)) {}  // NOLINT
-    object(String s) noexcept : v_(std::move(s)) {}  // NOLINT
+    object(std::nullptr_t) noexcept {}                                          // NOLINT
+    object(const NumVal& n) noexcept : v_(n) {}                                 // NOLINT
+    object(NumVal&& n) noexcept : v_(n) {}                                      // NOLINT
+    object(const MatVal& m) : v_(m) {}                                          // NOLINT
+    object(MatVal&& m) noexcept : v_(std::move(m)) {}                           // NOLINT
+    object(String s) noexcept : v_(std::move(s)) {}                             // NOLINT
     object(std::shared_ptr<const Oru::Range> r) noexcept : v_(std::move(r)) {}  // NOLINT
-    static object boolean(bool b) noexcept { object o; o.v_ = b; return o; }
+    static object boolean(bool b) noexcept {
+        object o;
+        o.v_ = b;
+        return o;
+    }
     static object string(std::u16string s) { return object(std::make_shared<const std::u16string>(std::move(s))); }
     static object range(double first, double last) {
         return object(std::make_shared<const Oru::Range>(Oru::Range{first, last}));
