@@ -38,6 +38,7 @@ double ns_per_call(F&& f, int reps) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(bugprone-exception-escape): a failure ends the timing run with terminate's message
 int main() {
     const std::u16string literals[] = {u"3.25", u"-1.5e-3", u"3 - 4j", u"0FFh"};
     const std::regex& re = Tov::text::reference::shape_regex();
@@ -48,7 +49,11 @@ int main() {
         const Kra::object arg = Kra::object::string(lit);
         std::cmatch m;
         const double t_regex = ns_per_call(
-            [&] { sink = std::regex_search(bytes.data(), bytes.data() + bytes.size(), m, re) ? m.length(1) : 0; },
+            [&] {
+                sink = std::regex_search(bytes.data(), bytes.data() + bytes.size(), m, re)
+                           ? static_cast<double>(m.length(1))
+                           : 0.0;
+            },
             200000);
         const double t_str2num = ns_per_call(
             [&] {
