@@ -231,7 +231,7 @@ Value Evaluator::chain(const Node& n) {
             if (k++ == 1) op = it.op;
         });
         return op;
-    }() : 0;
+    }() : '\0';
     if (first_op == '^' || first_op == 'p') {
         // Operands from left to right, as any expression, then the powers from the right.
         std::vector<Value> values;
@@ -511,6 +511,8 @@ Value Evaluator::matrix(const Node& n) {
     auto im = Kra::MatVal::allocate(count);
     bool complex = false;
     each([&](std::size_t at, const Kra::object& o, const Item& it) {
+        // no matrix among the elements, and the loop above refused everything else: a number
+        // NOLINTNEXTLINE(clang-analyzer-core.NullDereference)
         const Kra::num_val& z = it.node ? o.as_num()->Data : it.value;
         re[at] = z.rp;
         im[at] = z.ip;

@@ -287,7 +287,7 @@ struct Split {
     std::string left, right;
 };
 
-Split split_at_point(std::string s, bool imaginary = false) {
+Split split_at_point(const std::string& s, bool imaginary = false) {
     std::size_t at = s.find('.');
     if (at == std::string::npos) at = s.find('e');
     if (at == std::string::npos) at = s.find('*');                // inf*i, nan*i
