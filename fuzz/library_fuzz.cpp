@@ -209,7 +209,8 @@ object make_window_into(Reader& in, const Kra::MatVal& m) {
         --rows;
         stride = rows;
     }
-    const std::size_t room = rows > 0 ? length - need(0) : length - 1;
+    // (an empty storage, which no matrix made here has, would leave no room rather than wrap)
+    const std::size_t room = rows > 0 ? length - need(0) : (length > 0 ? length - 1 : 0);
     const auto offset = static_cast<std::int32_t>(room == 0 ? 0 : (b >> 1) % (room + 1));
     return Kra::MatVal(m.real_storage(), (b & 0x40) ? nullptr : m.imag_storage(), rows, cols, stride, offset);
 }
@@ -218,7 +219,7 @@ object make_nested(Reader& in, int depth) {
     const std::uint8_t a = in.u8();
     const std::int32_t rows = a % 3;
     const std::int32_t cols = (a >> 2) % 3;
-    const auto n = static_cast<std::size_t>(rows * cols);
+    const std::size_t n = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
     std::shared_ptr<object[]> p(new object[n == 0 ? 1 : n]);
     for (std::size_t k = 0; k < n; ++k) p[k] = make_value(in, nullptr, depth + 1);
     return Kra::MatVal(Kra::ObjectArray(std::move(p), n), rows, cols);
@@ -312,6 +313,7 @@ void regions(const object& v, std::vector<Region>& out) {
             if (m->m_iarr()) out.push_back({m->m_iarr(), bytes});
         }
     } else if (const std::u16string* s = v.as_string()) {
+        // NOLINTNEXTLINE(bugprone-sizeof-container): the string object's own bytes, its characters below
         out.push_back({s, sizeof *s});
         if (!s->empty()) out.push_back({s->data(), s->size() * sizeof(char16_t)});
     } else if (const Oru::Range* r = v.as_range()) {
@@ -555,6 +557,8 @@ void call_entry(const Entry& e, const object& a, const object& b, Reader& in) {
                 out.push_back(std::bit_cast<std::uint64_t>(r.ip));
             });
             sink = r.rp + r.ip;
+            // bit for bit, so that -0.0 against 0.0 and NaN payloads count as changes
+            // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
             if (std::memcmp(&x, &x0, sizeof x) != 0 || std::memcmp(&y, &y0, sizeof y) != 0)
                 fail("changed its arguments", e);
             break;
