@@ -79,7 +79,7 @@ Kra::DoubleArray fresh(std::size_t n, double** out) {
 Kra::object to_host(const py::handle& h, Taken& t, int depth);
 
 // A numpy array as a host matrix (or a scalar for a 0-d array).
-Kra::object array_to_host(py::array a, Taken& t, int depth) {
+Kra::object array_to_host(const py::array& a, Taken& t, int depth) {
     const py::ssize_t nd = a.ndim();
     if (nd > 2) type_error("tov: arrays of 1 or 2 dimensions only, got " + std::to_string(nd));
     const char kind = a.dtype().kind();
@@ -461,7 +461,7 @@ PYBIND11_MODULE(_tov, m) {
 
     // For the tests: the address of the first element the library would read for this
     // argument, and whether the argument was lent (not converted).
-    m.def("_host_view", [](py::object x) {
+    m.def("_host_view", [](const py::object& x) {
         Taken t;
         Kra::object o = to_host(x, t, 0);
         const Kra::MatVal* mv = o.as_mat();
