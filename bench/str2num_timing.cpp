@@ -3,13 +3,13 @@
 //
 // Built with the benchmarks (-DTOV_BUILD_BENCH=ON) as bench/str2num_timing; not part of
 // bench/run's table. Run: build-bench/bench/str2num_timing
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
-#include "text/parse.h"
 #include "tests/shape_reference.h"
+#include "text/parse.h"
 #include "tov/Core.h"
 
 namespace {
@@ -38,6 +38,7 @@ double ns_per_call(F&& f, int reps) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(bugprone-exception-escape): a failure ends the timing run with terminate's message
 int main() {
     const std::u16string literals[] = {u"3.25", u"-1.5e-3", u"3 - 4j", u"0FFh"};
     const std::regex& re = Tov::text::reference::shape_regex();
@@ -49,7 +50,9 @@ int main() {
         std::cmatch m;
         const double t_regex = ns_per_call(
             [&] {
-                sink = std::regex_search(bytes.data(), bytes.data() + bytes.size(), m, re) ? m.length(1) : 0;
+                sink = std::regex_search(bytes.data(), bytes.data() + bytes.size(), m, re)
+                           ? static_cast<double>(m.length(1))
+                           : 0.0;
             },
             200000);
         const double t_str2num = ns_per_call(
@@ -58,8 +61,8 @@ int main() {
                 sink = r.as_num()->Data.rp;
             },
             2000000);
-        const double t_shape = ns_per_call(
-            [&] { sink = static_cast<double>(Tov::text::match_shape(lit).first_end); }, 2000000);
+        const double t_shape = ns_per_call([&] { sink = static_cast<double>(Tov::text::match_shape(lit).first_end); },
+                                           2000000);
         const double ratio = t_regex / t_str2num;
         if (ratio < worst) worst = ratio;
         std::printf("%-10s %14.1f %14.1f %14.1f %7.1fx\n", bytes.c_str(), t_regex, t_str2num, t_shape, ratio);

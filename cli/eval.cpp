@@ -3,23 +3,20 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <memory>
 #include <new>
+#include <numbers>
 #include <vector>
 
 #include "tov/Elementwise.h"
 
 namespace tovcli {
 
-
 namespace {
 
 using Kind = Tov::CatalogueEntry::Kind;
 
-std::string plural(std::size_t n, const char* word) {
-    return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
-}
+std::string plural(std::size_t n, const char* word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
 
 const Kra::NumVal* scalar(const Value& v) { return v.obj.as_num(); }
 
@@ -84,9 +81,7 @@ const char* operator_name(char op) {
 
 }  // namespace
 
-std::string describe(const SyntaxError& e) {
-    return std::string(e.what()) + " at column " + std::to_string(e.pos + 1);
-}
+std::string describe(const SyntaxError& e) { return std::string(e.what()) + " at column " + std::to_string(e.pos + 1); }
 
 Evaluator::Evaluator() {
     for (const Tov::CatalogueEntry& e : Tov::catalogue()) builtins_.emplace(e.name, &e);
@@ -194,10 +189,8 @@ Value Evaluator::eval_item(const Item& it) {
 Value Evaluator::eval(const Node& n) {
     check_interrupt();
     switch (n.kind) {
-        case Node::Kind::Number:
-            return Value::of(Kra::NumVal(n.value.rp, n.value.ip));
-        case Node::Kind::String:
-            return Value::of(Kra::object::string(n.text));
+        case Node::Kind::Number: return Value::of(Kra::NumVal(n.value.rp, n.value.ip));
+        case Node::Kind::String: return Value::of(Kra::object::string(n.text));
         case Node::Kind::Name: {
             if (n.name == "inf") return Value::of(Kra::NumVal(std::numeric_limits<double>::infinity(), 0.0));
             if (n.name == "nan") return Value::of(Kra::NumVal(std::numeric_limits<double>::quiet_NaN(), 0.0));
@@ -213,8 +206,7 @@ Value Evaluator::eval(const Node& n) {
             if (!near.empty()) hint_ = "did you mean '" + near + "'?";
             throw HostError("unknown name '" + n.name + "'");
         }
-        case Node::Kind::Call:
-            return call(n);
+        case Node::Kind::Call: return call(n);
         case Node::Kind::Neg: {
             Value v = eval(*n.args[0]);
             for (int k = 0; k < n.count; ++k) {
@@ -223,12 +215,9 @@ Value Evaluator::eval(const Node& n) {
             }
             return v;
         }
-        case Node::Kind::Chain:
-            return chain(n);
-        case Node::Kind::Transpose:
-            return transpose(eval(*n.args[0]), n.plain);
-        case Node::Kind::Matrix:
-            return matrix(n);
+        case Node::Kind::Chain: return chain(n);
+        case Node::Kind::Transpose: return transpose(eval(*n.args[0]), n.plain);
+        case Node::Kind::Matrix: return matrix(n);
     }
     throw HostError("unknown expression");
 }
@@ -242,7 +231,7 @@ Value Evaluator::chain(const Node& n) {
             if (k++ == 1) op = it.op;
         });
         return op;
-    }() : 0;
+    }() : '\0';
     if (first_op == '^' || first_op == 'p') {
         // Operands from left to right, as any expression, then the powers from the right.
         std::vector<Value> values;
@@ -280,19 +269,22 @@ Value Evaluator::operate(char op, const Value& a, const Value& b) {
     switch (op) {
         case '+': return Value::of(Tov::Core::add(a.obj, b.obj));
         case '-': return Value::of(Tov::Core::sub(a.obj, b.obj));
-        case '*': case '/': case '^':
+        case '*':
+        case '/':
+        case '^':
             if (is_matrix(a) && is_matrix(b)) {
                 const char* dotted = op == '*' ? ".*" : op == '/' ? "./" : ".^";
                 throw HostError(std::string(operator_name(op)) + " of two matrices: use " + dotted +
                                 " for the element-wise operation (there is no matrix product)");
             }
             break;
-        default:
-            break;
+        default: break;
     }
     switch (op) {
-        case '*': case 'm': return Value::of(Tov::Elementwise::times(a.obj, b.obj));
-        case '/': case 'd': return Value::of(Tov::Elementwise::divide(a.obj, b.obj));
+        case '*':
+        case 'm': return Value::of(Tov::Elementwise::times(a.obj, b.obj));
+        case '/':
+        case 'd': return Value::of(Tov::Elementwise::divide(a.obj, b.obj));
         default: return Value::of(Tov::Elementwise::power(a.obj, b.obj));
     }
 }
@@ -310,8 +302,7 @@ Value Evaluator::transpose(const Value& v, bool plain) {
     if (m->HasPtrs()) {
         auto boxes = Kra::MatVal::allocate_nested(count);
         for (std::int32_t j = 0; j < cols; ++j)
-            for (std::int32_t i = 0; i < rows; ++i)
-                boxes[static_cast<std::size_t>(i) * cols + j] = m->nested_at(i, j);
+            for (std::int32_t i = 0; i < rows; ++i) boxes[static_cast<std::size_t>(i) * cols + j] = m->nested_at(i, j);
         return Value::of(Kra::MatVal(std::move(boxes), cols, rows));
     }
     const bool cplx = m->m_iarr() != nullptr;
@@ -379,10 +370,8 @@ Value Evaluator::call_builtin(const Tov::CatalogueEntry& e, const Node& n) {
 Value Evaluator::apply(const Tov::CatalogueEntry& e, const std::vector<Value>& a) {
     const std::string name = e.name;
     switch (e.kind) {
-        case Kind::Unary:
-            return Value::of(e.unary(a[0].obj));
-        case Kind::Binary:
-            return Value::of(e.binary(a[0].obj, a[1].obj));
+        case Kind::Unary: return Value::of(e.unary(a[0].obj));
+        case Kind::Binary: return Value::of(e.binary(a[0].obj, a[1].obj));
         case Kind::IsNan: {
             Value v;
             v.tag = Value::Tag::Int;
@@ -407,8 +396,7 @@ Value Evaluator::apply(const Tov::CatalogueEntry& e, const std::vector<Value>& a
             e.export2(r.Data, need_scalar(a[0], name).Data, need_scalar(a[1], name).Data);
             return Value::of(r);
         }
-        case Kind::ExportText:
-            return Value::of(Kra::object::string(e.text(need_string(a[0], name))));
+        case Kind::ExportText: return Value::of(Kra::object::string(e.text(need_string(a[0], name))));
     }
     throw HostError("built-in '" + name + "' cannot be called");
 }
@@ -422,8 +410,7 @@ Value Evaluator::complex(const Value& x, const Value& y) {
     if (a && b) return Value::of(Kra::NumVal(a->Data.rp, b->Data.rp));
     const Kra::MatVal* m = x.obj.as_mat();
     const Kra::MatVal* k = y.obj.as_mat();
-    if (!m || !k || m->HasPtrs() || k->HasPtrs())
-        throw HostError("complex needs two scalars or two real matrices");
+    if (!m || !k || m->HasPtrs() || k->HasPtrs()) throw HostError("complex needs two scalars or two real matrices");
     if (m->Rows() != k->Rows() || m->Cols() != k->Cols()) throw HostError("complex: the matrices differ in shape");
     const std::size_t count = m->size();
     auto re = Kra::MatVal::allocate(count);
@@ -464,9 +451,9 @@ Value Evaluator::window(const Node& n) {
     const std::int32_t rows = need_index(eval(*n.args[3]), "the row count");
     const std::int32_t cols = need_index(eval(*n.args[4]), "the column count");
     if (std::int64_t{r0} + rows > m->Rows() || std::int64_t{c0} + cols > m->Cols())
-        throw HostError("window: " + std::to_string(rows) + "x" + std::to_string(cols) + " at (" +
-                        std::to_string(r0) + ", " + std::to_string(c0) + ") does not fit a " +
-                        std::to_string(m->Rows()) + "x" + std::to_string(m->Cols()) + " matrix");
+        throw HostError("window: " + std::to_string(rows) + "x" + std::to_string(cols) + " at (" + std::to_string(r0) +
+                        ", " + std::to_string(c0) + ") does not fit a " + std::to_string(m->Rows()) + "x" +
+                        std::to_string(m->Cols()) + " matrix");
     const std::int64_t offset = std::int64_t{m->m_offset()} + std::int64_t{c0} * m->Data().m_anr + r0;
     if (offset > std::numeric_limits<std::int32_t>::max()) throw HostError("window: offset out of range");
     try {
@@ -498,8 +485,7 @@ Value Evaluator::matrix(const Node& n) {
         else if (!o.as_num()) throw HostError("matrix elements must be numbers or matrices");
     });
     const std::size_t count = rows * cols;
-    if (count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
-        throw HostError("matrix too large");
+    if (count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) throw HostError("matrix too large");
     const auto r32 = static_cast<std::int32_t>(rows);
     const auto c32 = static_cast<std::int32_t>(cols);
     // Elements arrive row by row; storage is column-major.
@@ -525,6 +511,8 @@ Value Evaluator::matrix(const Node& n) {
     auto im = Kra::MatVal::allocate(count);
     bool complex = false;
     each([&](std::size_t at, const Kra::object& o, const Item& it) {
+        // no matrix among the elements, and the loop above refused everything else: a number
+        // NOLINTNEXTLINE(clang-analyzer-core.NullDereference)
         const Kra::num_val& z = it.node ? o.as_num()->Data : it.value;
         re[at] = z.rp;
         im[at] = z.ip;
@@ -593,7 +581,8 @@ Outcome Session::answer_line(std::string_view line) {
             out.message = describe(e);
         } else {
             out.message = std::string(e.what()) + " at column " + std::to_string(pos - from + 1);
-            out.line = static_cast<std::size_t>(std::count(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(from), '\n'));
+            out.line = static_cast<std::size_t>(
+                std::count(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(from), '\n'));
         }
         std::size_t to = line.find('\n', pos);
         if (to == std::string_view::npos) to = line.size();

@@ -4,10 +4,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -46,16 +46,15 @@ struct Outcome {
     enum class Kind { Value, Ok, LibraryError, HostError };
     Kind kind = Kind::Value;
     Value value;
-    std::string message;  // Ok: what was done; errors: the message
+    std::string message;         // Ok: what was done; errors: the message
     std::uint32_t argument = 0;  // LibraryError: argument number
-    bool quiet = false;      // a trailing ';' (or a comment alone): nothing to print
-    std::string raised_by;   // LibraryError inside a larger expression: the built-in or operator
-    std::string hint;        // a line of advice ("did you mean 'sin'?")
-    std::string excerpt;     // syntax error: the line (or the part of it near the error)
-    std::size_t caret = 0;   // syntax error: the column of the error within `excerpt`
-    std::size_t line = 0;    // syntax error: lines before the error's own in the statement
+    bool quiet = false;          // a trailing ';' (or a comment alone): nothing to print
+    std::string raised_by;       // LibraryError inside a larger expression: the built-in or operator
+    std::string hint;            // a line of advice ("did you mean 'sin'?")
+    std::string excerpt;         // syntax error: the line (or the part of it near the error)
+    std::size_t caret = 0;       // syntax error: the column of the error within `excerpt`
+    std::size_t line = 0;        // syntax error: lines before the error's own in the statement
 };
-
 
 class Evaluator {
 public:

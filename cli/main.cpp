@@ -90,7 +90,7 @@ int batch(tovcli::Session& session, bool json, std::size_t max_line) {
     tovcli::HumanStyle style;
     style.multiline = false;
     constexpr std::size_t kFlush = 1 << 16;
-    std::string in, out;           // the start of a line that spans blocks; answers not yet written
+    std::string in, out;            // the start of a line that spans blocks; answers not yet written
     const char* refused = nullptr;  // why the line being read is refused; its bytes are dropped
     std::string too_long;
     if (max_line) too_long = "line longer than " + std::to_string(max_line) + " bytes (--max-line)";
@@ -310,8 +310,7 @@ int list(bool json) {
             if (out.size() > 1) out += ", ";
             out += "{\"name\": " + quoted(e.name) + ", \"kind\": " + quoted(kind_name(e.kind)) +
                    ", \"arity\": " + std::to_string(e.arity()) + ", \"family\": " + quoted(e.family) +
-                   ", \"numeric\": " + (e.numeric() ? "true" : "false") + ", \"synopsis\": " + quoted(e.synopsis) +
-                   "}";
+                   ", \"numeric\": " + (e.numeric() ? "true" : "false") + ", \"synopsis\": " + quoted(e.synopsis) + "}";
         }
         out += "]\n";
     } else {
@@ -350,7 +349,8 @@ int main(int argc, char** argv) {
         const std::string a = argv[k];
         // Only '--word' and the few short options are options: any other argument
         // starting with '-' ('-1', '-inf', '-sin(1)') is an expression.
-        const bool long_option = a.size() >= 3 && a[0] == '-' && a[1] == '-' && std::isalpha(static_cast<unsigned char>(a[2]));
+        const bool long_option = a.size() >= 3 && a[0] == '-' && a[1] == '-' &&
+                                 std::isalpha(static_cast<unsigned char>(a[2]));
         const bool short_option = a == "-h" || a == "-f";
         if (!options_done && (a == "--" || long_option || short_option)) {
             if (a == "--") options_done = true;
@@ -364,8 +364,7 @@ int main(int argc, char** argv) {
                     std::fprintf(stderr, "tov: --max-line takes a number of bytes, such as 1000000 or 64M\n%s", kUsage);
                     return 2;
                 }
-            }
-            else if (a == "--full") full = true;
+            } else if (a == "--full") full = true;
             else if (a == "--format" || a.rfind("--format=", 0) == 0) {
                 std::string v;
                 if (a == "--format") {

@@ -39,8 +39,7 @@ bool utf8_to_utf16(std::string_view in, std::u16string& out) {
             cp = (cp << 6) | (b & 0x3Fu);
         }
         // Refuse overlong forms, encoded surrogates and code points beyond U+10FFFF.
-        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
+        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
             return false;
         if (cp >= 0x10000) {
             cp -= 0x10000;
@@ -64,13 +63,13 @@ bool is_name_char(char c) { return is_name_start(c) || is_digit(c); }
 struct Token {
     enum class Kind { End, Number, String, Name, Punct } kind = Kind::End;
     std::size_t pos = 0;
-    char punct = 0;             // Punct: one of + - * / ^ ( ) [ ] , ; = ', or m d p t for .* ./ .^ .'
+    char punct = 0;  // Punct: one of + - * / ^ ( ) [ ] , ; = ', or m d p t for .* ./ .^ .'
     double number = 0.0;
     bool imaginary = false;
     std::u16string text;
     std::string name;
-    bool space_before = false;  // white space (or the start of the line) just before
-    bool space_after = false;   // white space (or the end of the line) just after
+    bool space_before = false;    // white space (or the start of the line) just before
+    bool space_after = false;     // white space (or the end of the line) just after
     bool newline_before = false;  // a line break (or a comment's end) since the last token
 };
 
@@ -141,15 +140,15 @@ private:
             t.kind = Token::Kind::Punct;
             t.punct = c;
             ++k_;
-        } else if (c == '.' && k_ + 1 < s_.size() && std::string_view("*/^'").find(s_[k_ + 1]) != std::string_view::npos) {
+        } else if (c == '.' && k_ + 1 < s_.size() &&
+                   std::string_view("*/^'").find(s_[k_ + 1]) != std::string_view::npos) {
             t.kind = Token::Kind::Punct;
             const char d = s_[k_ + 1];
             t.punct = d == '*' ? 'm' : d == '/' ? 'd' : d == '^' ? 'p' : 't';
             k_ += 2;
         } else {
             const auto u = static_cast<unsigned char>(c);
-            if (u >= 0x21 && u < 0x7F)
-                throw SyntaxError(std::string("unexpected character '") + c + "'", k_);
+            if (u >= 0x21 && u < 0x7F) throw SyntaxError(std::string("unexpected character '") + c + "'", k_);
             throw SyntaxError("unexpected character", k_);
         }
         t.space_after = k_ == s_.size() || is_space(s_[k_]) || s_[k_] == '#';
@@ -193,8 +192,7 @@ private:
         const std::string_view digits = s_.substr(start, k_ - start);
         t.kind = Token::Kind::Number;
         t.number = to_double(digits, start);
-        if (k_ < s_.size() && (s_[k_] == 'i' || s_[k_] == 'j') &&
-            (k_ + 1 == s_.size() || !is_name_char(s_[k_ + 1]))) {
+        if (k_ < s_.size() && (s_[k_] == 'i' || s_[k_] == 'j') && (k_ + 1 == s_.size() || !is_name_char(s_[k_ + 1]))) {
             t.imaginary = true;
             ++k_;
         }
@@ -272,8 +270,7 @@ private:
                     t.text.push_back(static_cast<char16_t>(v));
                     break;
                 }
-                default:
-                    throw SyntaxError("unknown escape in string", k_ - 2);
+                default: throw SyntaxError("unknown escape in string", k_ - 2);
             }
         }
         flush();
@@ -551,8 +548,7 @@ private:
                 }
                 if (t.punct == '[') return of(matrix());
                 break;
-            case Token::Kind::End:
-                break;
+            case Token::Kind::End: break;
         }
         fail_here();
     }
@@ -581,7 +577,9 @@ private:
     // Tokens that may begin an element after white space in a matrix row.
     bool begins_operand(const Token& t) const {
         switch (t.kind) {
-            case Token::Kind::Number: case Token::Kind::String: case Token::Kind::Name: return true;
+            case Token::Kind::Number:
+            case Token::Kind::String:
+            case Token::Kind::Name: return true;
             case Token::Kind::Punct: return t.punct == '(' || t.punct == '[' || t.punct == '-' || t.punct == '+';
             case Token::Kind::End: return false;
         }

@@ -92,12 +92,12 @@ struct Node {
         Matrix,     // items, row by row
     };
     Kind kind;
-    std::size_t pos = 0;  // byte offset in the line, for messages
-    Kra::num_val value;   // Number
-    bool plain = false;   // Transpose
-    int count = 0;        // Neg
-    std::u16string text;  // String
-    std::string name;     // Name, Call
+    std::size_t pos = 0;                      // byte offset in the line, for messages
+    Kra::num_val value;                       // Number
+    bool plain = false;                       // Transpose
+    int count = 0;                            // Neg
+    std::u16string text;                      // String
+    std::string name;                         // Name, Call
     std::vector<std::unique_ptr<Node>> args;  // Call arguments, Neg/Transpose operand
     ItemList items;                           // Chain operands, Matrix elements
     std::vector<std::size_t> row_sizes;       // Matrix: elements per row

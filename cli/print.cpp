@@ -110,7 +110,7 @@ struct Cells {
     std::int32_t rows = 0, cols = 0;
     bool complex = false;
     bool nested = false;
-    std::vector<double> re, im;          // numeric matrices
+    std::vector<double> re, im;           // numeric matrices
     std::vector<const Kra::object*> obj;  // nested matrices
 };
 
@@ -135,7 +135,10 @@ Cells cells_of(const Kra::MatVal& m) {
 
 std::string shape(const Cells& c) {
     return std::to_string(c.rows) + "x" + std::to_string(c.cols) +
-           (c.nested ? " nested" : c.complex ? " complex" : " real") + " matrix";
+           (c.nested    ? " nested"
+            : c.complex ? " complex"
+                        : " real") +
+           " matrix";
 }
 
 std::string human_value(const Kra::object& o, const HumanStyle& style);
@@ -152,7 +155,10 @@ const char* const kEllipsis = "\u2026";  // …
 
 std::string shape_of(const Kra::MatVal& m) {
     return std::to_string(m.Rows()) + "x" + std::to_string(m.Cols()) +
-           (m.HasPtrs() ? " nested" : m.m_iarr() ? " complex" : " real") + " matrix";
+           (m.HasPtrs()  ? " nested"
+            : m.m_iarr() ? " complex"
+                         : " real") +
+           " matrix";
 }
 
 // Appends the one-line form of `o`, an element inside `depth` nested matrices, and
@@ -230,9 +236,8 @@ std::string matrix_line(const Kra::MatVal& m, const HumanStyle& style) {
 
 // Width of a text on a terminal: its characters, not its UTF-8 bytes (`…` is three).
 std::size_t columns(const std::string& s) {
-    return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char ch) {
-        return (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(s.begin(), s.end(), [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; }));
 }
 
 std::string person_block(const Kra::MatVal& m, const HumanStyle& style);
@@ -282,10 +287,10 @@ struct Split {
     std::string left, right;
 };
 
-Split split_at_point(std::string s, bool imaginary = false) {
+Split split_at_point(const std::string& s, bool imaginary = false) {
     std::size_t at = s.find('.');
     if (at == std::string::npos) at = s.find('e');
-    if (at == std::string::npos) at = s.find('*');  // inf*i, nan*i
+    if (at == std::string::npos) at = s.find('*');                // inf*i, nan*i
     if (at == std::string::npos && imaginary) at = s.size() - 1;  // before the i of 2i
     if (at == std::string::npos) at = s.size();
     return {s.substr(0, at), s.substr(at)};
@@ -416,7 +421,8 @@ std::string human_value(const Kra::object& o, const HumanStyle& style) {
     if (const Kra::MatVal* m = o.as_mat()) return style.multiline ? matrix_block(*m, style) : matrix_line(*m, style);
     if (const std::u16string* s = o.as_string()) return quote(*s, false);
     if (const bool* b = o.as_bool()) return *b ? "true" : "false";
-    if (const Oru::Range* r = o.as_range()) return "range(" + human_double(r->first) + ", " + human_double(r->last) + ")";
+    if (const Oru::Range* r = o.as_range())
+        return "range(" + human_double(r->first) + ", " + human_double(r->last) + ")";
     return "null";
 }
 
@@ -586,25 +592,19 @@ namespace {
 std::string json_text(const Outcome& o) {
     std::string out;
     switch (o.kind) {
-        case Outcome::Kind::Ok:
-            return "{\"ok\": true}";
+        case Outcome::Kind::Ok: return "{\"ok\": true}";
         case Outcome::Kind::LibraryError:
             return "{\"error\": " + json_string(o.message) + ", \"argument\": " + std::to_string(o.argument) + "}";
-        case Outcome::Kind::HostError:
-            return "{\"host_error\": " + json_string(o.message) + "}";
-        case Outcome::Kind::Value:
-            break;
+        case Outcome::Kind::HostError: return "{\"host_error\": " + json_string(o.message) + "}";
+        case Outcome::Kind::Value: break;
     }
     switch (o.value.tag) {
-        case Value::Tag::Int:
-            return "{\"int\": " + std::to_string(o.value.integer) + "}";
+        case Value::Tag::Int: return "{\"int\": " + std::to_string(o.value.integer) + "}";
         case Value::Tag::Double:
             out = "{\"double\": ";
             json_number(out, o.value.real);
             return out + "}";
-        case Value::Tag::Object:
-            json_value(out, o.value.obj);
-            return out;
+        case Value::Tag::Object: json_value(out, o.value.obj); return out;
     }
     return "null";
 }
@@ -612,8 +612,7 @@ std::string json_text(const Outcome& o) {
 std::string human_text(const Outcome& o, const HumanStyle& style) {
     auto red = [&](const std::string& s) { return style.colour ? "\x1b[31m" + s + "\x1b[0m" : s; };
     switch (o.kind) {
-        case Outcome::Kind::Ok:
-            return o.message;
+        case Outcome::Kind::Ok: return o.message;
         case Outcome::Kind::LibraryError: {
             const std::string by = style.person && !o.raised_by.empty() ? o.raised_by + ": " : "";
             std::string text = o.argument == Oru::Run::AppException::NoArgument
@@ -629,8 +628,7 @@ std::string human_text(const Outcome& o, const HumanStyle& style) {
             if (!o.hint.empty()) text += "\n" + o.hint;
             return text;
         }
-        case Outcome::Kind::Value:
-            break;
+        case Outcome::Kind::Value: break;
     }
     switch (o.value.tag) {
         case Value::Tag::Int: return std::to_string(o.value.integer);

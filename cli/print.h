@@ -25,7 +25,7 @@ struct HumanStyle {
     bool full = false;          // every element of a large matrix
     int max_rows = 20;          // beyond these a matrix prints its corners
     int max_cols = 10;
-    int width = 0;              // terminal width in columns (0: not a terminal; max_cols applies)
+    int width = 0;  // terminal width in columns (0: not a terminal; max_cols applies)
 };
 
 // Readable text, without a final newline.

@@ -6,14 +6,14 @@
 #include <chrono>
 #include <clocale>
 #include <csignal>
-#include <future>
-#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "print.h"
@@ -34,7 +34,9 @@ struct Form {
 
 // What the evaluator itself offers besides the library's built-ins.
 constexpr Form kForms[] = {
-    {"complex", "complex(x, y): scalar with real part re(x) and imaginary part re(y); or a complex matrix from two real matrices of one shape"},
+    {"complex",
+     "complex(x, y): scalar with real part re(x) and imaginary part re(y); or a complex matrix from two real matrices "
+     "of one shape"},
     {"nested", "nested(M): M's elements boxed as nested values, same shape"},
     {"window", "window(M, r0, c0, rows, cols): rows x cols matrix sharing M's storage from element (r0, c0)"},
     {"range", "range(a, b): a range value"},

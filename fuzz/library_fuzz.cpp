@@ -42,8 +42,8 @@
 #endif
 
 #include "engine/errors.h"
-#include "tov/catalogue.h"
 #include "tests/sleep_guard.h"
+#include "tov/catalogue.h"
 
 namespace {
 
@@ -93,6 +93,8 @@ const std::vector<double>& specials() {
         constexpr double dmax = std::numeric_limits<double>::max();
         constexpr double dmin = std::numeric_limits<double>::min();
         constexpr double sub = std::numeric_limits<double>::denorm_min();
+        // grouped by kind, with a comment on each NaN: kept as written
+        // clang-format off
         std::vector<double> v = {
             0.0, -0.0, inf, -inf, std::numeric_limits<double>::quiet_NaN(),
             std::bit_cast<double>(0xFFF8000000000000ull),  // negative quiet NaN
@@ -106,6 +108,7 @@ const std::vector<double>& specials() {
             -745.2, 1.5707963267948966, 3.141592653589793, 6.283185307179586, 0.7853981633974483,
             0.6931471805599453, 0.7071067811865476, 0.49999999999999994, 2.9999999999999996, 32.0, 33.0, 1e15,
             1e16, 1e22, 1e23, 0.0001, 0.0004, 65535.0, 65536.0, 31.0, 32.0, 127.0, 128.0, 255.0, 256.0};
+        // clang-format on
         // One ulp either side of the finite thresholds.
         const std::size_t base = v.size();
         for (std::size_t k = 0; k < base; ++k) {
@@ -126,9 +129,9 @@ double make_double(Reader& in) {
         const auto& s = specials();
         return s[(static_cast<std::size_t>(k) << 8 | in.u8()) % s.size()];
     }
-    if (k < 0xD0) return static_cast<double>(static_cast<std::int8_t>(in.u8()));  // small integers
+    if (k < 0xD0) return static_cast<double>(static_cast<std::int8_t>(in.u8()));           // small integers
     if (k < 0xE8) return static_cast<double>(static_cast<std::int16_t>(in.u16())) / 64.0;  // short fractions
-    return std::bit_cast<double>(in.u64());  // any double
+    return std::bit_cast<double>(in.u64());                                                // any double
 }
 
 // ---------------------------------------------------------------- strings
@@ -144,7 +147,7 @@ std::u16string make_text(Reader& in) {
         const std::uint8_t c = in.u8();
         if (c < 0xA0) s.push_back(alphabet[c % (std::size(alphabet) - 1)]);
         else if (c < 0xC0) s.push_back(static_cast<char16_t>(0xD800 + (in.u8() << 3) % 0x800));  // lone surrogate
-        else if (c < 0xE0) s.push_back(static_cast<char16_t>(c - 0xC0 + 0x80));  // upper Latin-1 and C1
+        else if (c < 0xE0) s.push_back(static_cast<char16_t>(c - 0xC0 + 0x80));                  // upper Latin-1 and C1
         else s.push_back(static_cast<char16_t>(in.u16()));
     }
     return s;
@@ -169,10 +172,10 @@ Shape make_shape(Reader& in) {
     Shape s{};
     const std::uint8_t a = in.u8();
     const std::uint8_t b = in.u8();
-    s.rows = a % 6;                                      // 0 to 5 rows
+    s.rows = a % 6;  // 0 to 5 rows
     static constexpr std::int32_t cols[] = {1, 1, 1, 1, 1, 0, 2, 3};
     s.cols = cols[(a >> 3) % 8];
-    s.stride = s.rows + (b & 3);                         // a gap between columns now and then
+    s.stride = s.rows + (b & 3);  // a gap between columns now and then
     s.offset = (b >> 2) & 3;
     const std::size_t slack = (b >> 4) & 3;
     std::size_t need = 0;
@@ -206,7 +209,8 @@ object make_window_into(Reader& in, const Kra::MatVal& m) {
         --rows;
         stride = rows;
     }
-    const std::size_t room = rows > 0 ? length - need(0) : length - 1;
+    // (an empty storage, which no matrix made here has, would leave no room rather than wrap)
+    const std::size_t room = rows > 0 ? length - need(0) : (length > 0 ? length - 1 : 0);
     const auto offset = static_cast<std::int32_t>(room == 0 ? 0 : (b >> 1) % (room + 1));
     return Kra::MatVal(m.real_storage(), (b & 0x40) ? nullptr : m.imag_storage(), rows, cols, stride, offset);
 }
@@ -215,7 +219,7 @@ object make_nested(Reader& in, int depth) {
     const std::uint8_t a = in.u8();
     const std::int32_t rows = a % 3;
     const std::int32_t cols = (a >> 2) % 3;
-    const auto n = static_cast<std::size_t>(rows * cols);
+    const std::size_t n = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
     std::shared_ptr<object[]> p(new object[n == 0 ? 1 : n]);
     for (std::size_t k = 0; k < n; ++k) p[k] = make_value(in, nullptr, depth + 1);
     return Kra::MatVal(Kra::ObjectArray(std::move(p), n), rows, cols);
@@ -226,10 +230,16 @@ object make_value(Reader& in, const object* other, int depth) {
     switch (kind % 16) {
         case 0: return object();
         case 1: return object::boolean(kind & 0x80);
-        case 2: case 3: case 4: return Kra::NumVal(make_double(in), 0.0);
-        case 5: case 6: return Kra::NumVal(make_double(in), make_double(in));
-        case 7: case 8: case 9: return make_matrix(in, false);
-        case 10: case 11: return make_matrix(in, true);
+        case 2:
+        case 3:
+        case 4: return Kra::NumVal(make_double(in), 0.0);
+        case 5:
+        case 6: return Kra::NumVal(make_double(in), make_double(in));
+        case 7:
+        case 8:
+        case 9: return make_matrix(in, false);
+        case 10:
+        case 11: return make_matrix(in, true);
         case 12: return depth < 2 ? make_nested(in, depth) : object();
         case 13: return object::string(make_text(in));
         case 14: return object::range(make_double(in), make_double(in));
@@ -303,6 +313,7 @@ void regions(const object& v, std::vector<Region>& out) {
             if (m->m_iarr()) out.push_back({m->m_iarr(), bytes});
         }
     } else if (const std::u16string* s = v.as_string()) {
+        // NOLINTNEXTLINE(bugprone-sizeof-container): the string object's own bytes, its characters below
         out.push_back({s, sizeof *s});
         if (!s->empty()) out.push_back({s->data(), s->size() * sizeof(char16_t)});
     } else if (const Oru::Range* r = v.as_range()) {
@@ -498,9 +509,9 @@ void call_entry(const Entry& e, const object& a, const object& b, Reader& in) {
     using Kind = Entry::Kind;
     switch (e.kind) {
         case Kind::Unary:
-        case Kind::Binary:
-            call_object_entry(e, a, b);
-            break;
+        case Kind::Binary: call_object_entry(e, a, b); break;
+        // a lambda between two arguments stays on its line
+        // clang-format off
         case Kind::IsNan: {
             const double x = make_double(in);
             agree(e, [&](std::vector<std::uint64_t>& out) { guarded(e, [&] { out.push_back(e.is_nan(x)); }, &out); });
@@ -515,6 +526,7 @@ void call_entry(const Entry& e, const object& a, const object& b, Reader& in) {
             if (s != copy) fail("changed its argument", e);
             break;
         }
+        // clang-format on
         case Kind::ExportText: {
             const std::u16string s = a.as_string() ? *a.as_string() : make_text(in);
             const std::u16string copy = s;
@@ -545,6 +557,8 @@ void call_entry(const Entry& e, const object& a, const object& b, Reader& in) {
                 out.push_back(std::bit_cast<std::uint64_t>(r.ip));
             });
             sink = r.rp + r.ip;
+            // bit for bit, so that -0.0 against 0.0 and NaN payloads count as changes
+            // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
             if (std::memcmp(&x, &x0, sizeof x) != 0 || std::memcmp(&y, &y0, sizeof y) != 0)
                 fail("changed its arguments", e);
             break;

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "text/parse.h"
 #include "tests/shape_reference.h"
+#include "text/parse.h"
 
 namespace {
 

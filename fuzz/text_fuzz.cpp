@@ -1,17 +1,18 @@
 // str2num and parse_number on arbitrary text: the only outcomes allowed are a value or
 // "invalid argument" for argument 1. Accepted decimal texts are also checked against
 // the C library's conversion in the "C" locale.
+#include <locale.h>
+#include <bit>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 #include <string>
 
-#include "text/parse.h"
 #include "tests/shape_reference.h"
+#include "text/parse.h"
 #include "tov/Core.h"
 
 namespace {
@@ -34,7 +35,7 @@ void expect_invalid_argument(const Oru::Run::AppException& e, const std::u16stri
     if (e.Message != "invalid argument" || e.Argument != 1) fail(e.Message.c_str(), s);
 }
 
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 // The decimal path against strtod: a trimmed text the C library reads whole, to a
 // finite value, and that is no hexadecimal float or name (no x, n, i, p), is exactly

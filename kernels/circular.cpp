@@ -200,6 +200,7 @@ double cot_denominator_series(double x, double y) {
     // nearest multiple n of pi fits a 64-bit integer (a 32-bit one would wrap above
     // |x| of about 6.7e9).
     const double p = x * 0x1.45f306dc9c883p-2;  // 1/pi, 0.3183098861837907
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): p is near a whole number here, never near a half
     const std::int64_t n = p >= 0.0 ? static_cast<std::int64_t>(p + 0.5) : static_cast<std::int64_t>(p - 0.5);
     const double nd = static_cast<double>(n);
     // pi in three parts (3.141592651605606, 1.9841871479187034e-09 and

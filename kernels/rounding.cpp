@@ -35,6 +35,7 @@ double zuround(double x) {
         m = 0.0;
     } else {
         const double t = x + 0.5;
+        // NOLINTNEXTLINE(bugprone-branch-clone): the first and last cases take floor(t) for different reasons
         if (!(t > MAXSIG)) {
             m = std::floor(t);  // NaN stays NaN
         } else if (std::floor(x) == x) {

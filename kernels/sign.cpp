@@ -41,6 +41,7 @@ void zucsign(Kra::num_val& res, const Kra::num_val& a) {
     const double x = a.rp, y = a.ip;
     double s;
     if (x == 0.0 && y == 0.0) s = 0.0;
+    // NOLINTNEXTLINE(bugprone-branch-clone): the right half-plane and the upper imaginary axis, one case each
     else if (x > 0.0) s = 1.0;
     else if (x == 0.0 && y > 0.0) s = 1.0;
     else s = -1.0;  // x < 0, the lower imaginary axis, any NaN

@@ -39,9 +39,7 @@ struct Lent {
     void operator()(const double*) const noexcept {}
 };
 
-bool is_lent(const Kra::DoubleArray& a) {
-    return a && std::get_deleter<Lent>(a.shared()) != nullptr;
-}
+bool is_lent(const Kra::DoubleArray& a) { return a && std::get_deleter<Lent>(a.shared()) != nullptr; }
 
 // Host range seen from Python; identity is kept, so `as_range(r) is r`.
 struct PyRange {
@@ -54,13 +52,9 @@ py::object error_class() {
     return *cls;
 }
 
-[[noreturn]] void type_error(const std::string& what) {
-    throw py::type_error(what);
-}
+[[noreturn]] void type_error(const std::string& what) { throw py::type_error(what); }
 
-std::string type_name(const py::handle& h) {
-    return py::str(py::type::handle_of(h).attr("__name__"));
-}
+std::string type_name(const py::handle& h) { return py::str(py::type::handle_of(h).attr("__name__")); }
 
 // How one argument was taken in: whether it was a 1-D or 2-D array (for the shape of
 // the result), and the Python object to hand back when the library returns it as it is.
@@ -85,7 +79,7 @@ Kra::DoubleArray fresh(std::size_t n, double** out) {
 Kra::object to_host(const py::handle& h, Taken& t, int depth);
 
 // A numpy array as a host matrix (or a scalar for a 0-d array).
-Kra::object array_to_host(py::array a, Taken& t, int depth) {
+Kra::object array_to_host(const py::array& a, Taken& t, int depth) {
     const py::ssize_t nd = a.ndim();
     if (nd > 2) type_error("tov: arrays of 1 or 2 dimensions only, got " + std::to_string(nd));
     const char kind = a.dtype().kind();
@@ -167,8 +161,7 @@ Kra::object to_host(const py::handle& h, Taken& t, int depth) {
         if (v == -1.0 && PyErr_Occurred()) throw py::error_already_set();
         return Kra::NumVal(v, 0.0);
     }
-    if (PyComplex_Check(h.ptr()))
-        return Kra::NumVal(PyComplex_RealAsDouble(h.ptr()), PyComplex_ImagAsDouble(h.ptr()));
+    if (PyComplex_Check(h.ptr())) return Kra::NumVal(PyComplex_RealAsDouble(h.ptr()), PyComplex_ImagAsDouble(h.ptr()));
     if (PyUnicode_Check(h.ptr())) {
         // UTF-16 code units; a lone surrogate passes through as one unit.
         py::object b = py::reinterpret_steal<py::object>(
@@ -187,15 +180,17 @@ Kra::object to_host(const py::handle& h, Taken& t, int depth) {
     }
     if (py::isinstance<py::array>(h)) return array_to_host(py::reinterpret_borrow<py::array>(h), t, depth);
     // numpy scalars (np.float32, np.int64, np.complex64, np.bool_...)
-    static PyObject* generic = py::object(py::module_::import("numpy").attr("generic")).release().ptr();  // kept for the process
-    if (py::isinstance(h, py::handle(generic))) return array_to_host(py::array(py::reinterpret_borrow<py::object>(h)), t, depth);
+    static PyObject* generic =
+        py::object(py::module_::import("numpy").attr("generic")).release().ptr();  // kept for the process
+    if (py::isinstance(h, py::handle(generic)))
+        return array_to_host(py::array(py::reinterpret_borrow<py::object>(h)), t, depth);
     type_error("tov: expected a number, str, None, tov.Range or numpy array, got " + type_name(h));
 }
 
 // UTF-16 code units back to a Python str (lone surrogates kept).
 py::object from_u16(const std::u16string& s) {
-    PyObject* o = PyUnicode_DecodeUTF16(reinterpret_cast<const char*>(s.data()),
-                                        static_cast<py::ssize_t>(s.size() * 2), "surrogatepass", nullptr);
+    PyObject* o = PyUnicode_DecodeUTF16(reinterpret_cast<const char*>(s.data()), static_cast<py::ssize_t>(s.size() * 2),
+                                        "surrogatepass", nullptr);
     if (!o) throw py::error_already_set();
     return py::reinterpret_steal<py::object>(o);
 }
@@ -234,8 +229,8 @@ py::object matrix_result(const Kra::MatVal& m, std::span<const Taken> taken) {
             auto* keep = new std::shared_ptr<const double[]>(m.real_storage().shared());
             py::capsule base(keep, [](void* k) { delete static_cast<std::shared_ptr<const double[]>*>(k); });
             std::vector<py::ssize_t> strides = ndim == 1
-                ? std::vector<py::ssize_t>{8}
-                : std::vector<py::ssize_t>{8, static_cast<py::ssize_t>(stride * 8)};
+                                                   ? std::vector<py::ssize_t>{8}
+                                                   : std::vector<py::ssize_t>{8, static_cast<py::ssize_t>(stride * 8)};
             return py::array(py::dtype::of<double>(), shape, strides, p, base);
         }
         py::array_t<double, py::array::f_style> out(shape);
@@ -275,7 +270,7 @@ py::object from_host(const Kra::object& r, std::span<const Taken> taken) {
 
 [[noreturn]] void raise_app(const Oru::Run::AppException& e) {
     py::object arg = e.Argument == Oru::Run::AppException::NoArgument ? py::object(py::none())
-                                                                       : py::object(py::int_(e.Argument));
+                                                                      : py::object(py::int_(e.Argument));
     py::object err = error_class()(e.Message, arg);
     PyErr_SetObject(error_class().ptr(), err.ptr());
     throw py::error_already_set();
@@ -334,8 +329,7 @@ py::object call(const Entry& e, const Args& args) {
             case Kind::IsNan: {
                 if (!PyFloat_Check(args[0].ptr()) && !PyLong_Check(args[0].ptr()))
                     type_error(std::string(e.name) + "() takes a real number, got " + type_name(args[0]));
-                if (PyBool_Check(args[0].ptr()))
-                    type_error(std::string(e.name) + "() takes a real number, got bool");
+                if (PyBool_Check(args[0].ptr())) type_error(std::string(e.name) + "() takes a real number, got bool");
                 const double x = PyFloat_Check(args[0].ptr()) ? PyFloat_AS_DOUBLE(args[0].ptr())
                                                               : args[0].cast<double>();
                 return py::int_(e.is_nan(x));
@@ -382,8 +376,7 @@ py::object call(const Entry& e, const Args& args) {
 PyObject* invoke(std::size_t index, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
     try {
         const Entry& e = Tov::catalogue()[index];
-        if (kwnames && PyTuple_GET_SIZE(kwnames) > 0)
-            type_error(std::string(e.name) + "() takes no keyword arguments");
+        if (kwnames && PyTuple_GET_SIZE(kwnames) > 0) type_error(std::string(e.name) + "() takes no keyword arguments");
         return call(e, Args{args, static_cast<std::size_t>(PyVectorcall_NARGS(nargs))}).release().ptr();
     } catch (py::error_already_set& ex) {
         ex.restore();
@@ -432,7 +425,9 @@ PYBIND11_MODULE(_tov, m) {
     options.disable_function_signatures();
 
     py::class_<PyRange>(m, "Range", "A host range value from first to last; the library only recognises it.")
-        .def(py::init([](double first, double last) { return PyRange{std::make_shared<const Oru::Range>(Oru::Range{first, last})}; }),
+        .def(py::init([](double first, double last) {
+                 return PyRange{std::make_shared<const Oru::Range>(Oru::Range{first, last})};
+             }),
              py::arg("first"), py::arg("last"))
         .def_property_readonly("first", [](const PyRange& r) { return r.value->first; })
         .def_property_readonly("last", [](const PyRange& r) { return r.value->last; })
@@ -466,14 +461,13 @@ PYBIND11_MODULE(_tov, m) {
 
     // For the tests: the address of the first element the library would read for this
     // argument, and whether the argument was lent (not converted).
-    m.def("_host_view", [](py::object x) {
+    m.def("_host_view", [](const py::object& x) {
         Taken t;
         Kra::object o = to_host(x, t, 0);
         const Kra::MatVal* mv = o.as_mat();
         if (!mv || mv->HasPtrs()) type_error("_host_view: not a numeric array");
         const auto addr = reinterpret_cast<std::uintptr_t>(mv->m_rarr() + mv->m_offset());
-        return py::make_tuple(py::int_(addr), is_lent(mv->real_storage()), mv->Rows(), mv->Cols(),
-                              mv->Data().m_anr);
+        return py::make_tuple(py::int_(addr), is_lent(mv->real_storage()), mv->Rows(), mv->Cols(), mv->Data().m_anr);
     });
 
     error_class();  // fail at import, not at the first error, when the class is missing

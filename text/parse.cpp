@@ -1,12 +1,12 @@
 #include "text/parse.h"
 
+#include <locale.h>
 #include <array>
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <locale.h>
 #include <string>
 #include <system_error>
 
@@ -196,8 +196,8 @@ double parse_decimal(std::u16string_view s) {
     }
     // The digits as an integer w and a power of ten: value = w * 10^scale.
     std::uint64_t w = 0;
-    int kept = 0;           // significant digits in w
-    bool exact = true;      // every digit fits in w
+    int kept = 0;       // significant digits in w
+    bool exact = true;  // every digit fits in w
     long scale = 0;
     std::size_t digits = 0;
     for (; i < n && is(s[i], Digit); ++i, ++digits) {
@@ -279,9 +279,12 @@ double parse_trimmed(std::u16string_view s) {
     // The suffix letters in the order "bohBOH", whose bases are {2, 8, 16, 2, 8, 16}.
     int base;
     switch (s.back()) {
-        case u'b': case u'B': base = 2; break;
-        case u'o': case u'O': base = 8; break;
-        case u'h': case u'H': base = 16; break;
+        case u'b':
+        case u'B': base = 2; break;
+        case u'o':
+        case u'O': base = 8; break;
+        case u'h':
+        case u'H': base = 16; break;
         default: return parse_decimal(s);
     }
     s.remove_suffix(1);

@@ -31,9 +31,9 @@ inline constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 // no part in the match).
 struct Shape {
     bool matched = false;
-    std::size_t first_begin = 0, first_end = 0;   // group 1: the first number
-    std::size_t unit = kNone;                     // group 2: i/I/j/J right after it
-    std::size_t sign = kNone;                     // group 3: + or - between two numbers
+    std::size_t first_begin = 0, first_end = 0;            // group 1: the first number
+    std::size_t unit = kNone;                              // group 2: i/I/j/J right after it
+    std::size_t sign = kNone;                              // group 3: + or - between two numbers
     std::size_t second_begin = kNone, second_end = kNone;  // group 4: the second number
 };
 

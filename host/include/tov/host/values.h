@@ -17,7 +17,8 @@ struct num_val {
     double rp = 0.0;
     double ip = 0.0;
     constexpr num_val() = default;
-    constexpr num_val(double r) : rp(r), ip(0.0) {}  // NOLINT: a real number is a complex one
+    // NOLINTNEXTLINE(google-explicit-constructor): a real number is a complex one
+    constexpr num_val(double r) : rp(r), ip(0.0) {}
     constexpr num_val(double r, double i) : rp(r), ip(i) {}
 };
 
@@ -59,7 +60,8 @@ template <class T>
 class SharedArray {
 public:
     SharedArray() noexcept = default;
-    SharedArray(std::nullptr_t) noexcept {}  // NOLINT: no array, as for a real matrix's imaginary part
+    // NOLINTNEXTLINE(google-explicit-constructor): no array, as for a real matrix's imaginary part
+    SharedArray(std::nullptr_t) noexcept {}
     // `p` holds (at least) n elements; a null `p` holds none.
     SharedArray(std::shared_ptr<const T[]> p, std::size_t n) noexcept : p_(std::move(p)), n_(p_ ? n : 0) {}
     SharedArray(const SharedArray&) noexcept = default;
@@ -96,7 +98,8 @@ template <class T>
 class SharedBuffer {
 public:
     SharedBuffer() noexcept = default;
-    SharedBuffer(std::nullptr_t) noexcept {}  // NOLINT: no storage (yet)
+    // NOLINTNEXTLINE(google-explicit-constructor): no storage (yet)
+    SharedBuffer(std::nullptr_t) noexcept {}
     SharedBuffer(std::shared_ptr<T[]> p, std::size_t n) noexcept : p_(std::move(p)), n_(p_ ? n : 0) {}
     SharedBuffer(const SharedBuffer&) noexcept = default;
     SharedBuffer(SharedBuffer&& o) noexcept : p_(std::move(o.p_)), n_(o.n_) { o.n_ = 0; }
@@ -114,8 +117,10 @@ public:
     std::size_t size() const noexcept { return n_; }
     T& operator[](std::size_t i) const noexcept { return p_[i]; }
     explicit operator bool() const noexcept { return p_ != nullptr; }
-    operator SharedArray<T>() const& noexcept { return SharedArray<T>(p_, n_); }  // NOLINT
-    operator SharedArray<T>() && noexcept { return SharedArray<T>(std::move(p_), n_); }  // NOLINT
+    // NOLINTBEGIN(google-explicit-constructor): a buffer is passed where an array is read
+    operator SharedArray<T>() const& noexcept { return SharedArray<T>(p_, n_); }
+    operator SharedArray<T>() && noexcept { return SharedArray<T>(std::move(p_), n_); }
+    // NOLINTEND(google-explicit-constructor)
 
 private:
     std::shared_ptr<T[]> p_;
@@ -217,14 +222,21 @@ public:
     using Storage = std::variant<Null, NumVal, MatVal, String, std::shared_ptr<const Oru::Range>, bool>;
 
     object() noexcept = default;
-    object(std::nullptr_t) noexcept {}  // NOLINT
-    object(const NumVal& n) noexcept : v_(n) {}  // NOLINT
-    object(NumVal&& n) noexcept : v_(n) {}  // NOLINT
-    object(const MatVal& m) : v_(m) {}  // NOLINT
-    object(MatVal&& m) noexcept : v_(std::move(m)) {}  // NOLINT
-    object(String s) noexcept : v_(std::move(s)) {}  // NOLINT
-    object(std::shared_ptr<const Oru::Range> r) noexcept : v_(std::move(r)) {}  // NOLINT
-    static object boolean(bool b) noexcept { object o; o.v_ = b; return o; }
+    // NOLINTBEGIN(google-explicit-constructor): every host value converts to the untyped one where it is passed
+    object(std::nullptr_t) noexcept {}
+    object(const NumVal& n) noexcept : v_(n) {}
+    object(NumVal&& n) noexcept : v_(n) {}
+    object(const MatVal& m) : v_(m) {}
+    object(MatVal&& m) noexcept : v_(std::move(m)) {}
+    object(String s) noexcept : v_(std::move(s)) {}
+    object(std::shared_ptr<const Oru::Range> r) noexcept : v_(std::move(r)) {}
+    // NOLINTEND(google-explicit-constructor)
+    // NOLINTNEXTLINE(bugprone-exception-escape): putting a bool into the variant cannot throw
+    static object boolean(bool b) noexcept {
+        object o;
+        o.v_ = b;
+        return o;
+    }
     static object string(std::u16string s) { return object(std::make_shared<const std::u16string>(std::move(s))); }
     static object range(double first, double last) {
         return object(std::make_shared<const Oru::Range>(Oru::Range{first, last}));
