@@ -13,59 +13,58 @@
 #include "paths.h"
 #include "tov/elementary.h"
 
-
 namespace {
 
 namespace eld = tov::elementary::detail;
 using ArrayFn = void (*)(const double*, double*, std::size_t) noexcept;
 
 struct Inputs {
-  std::vector<std::vector<double>> bufs;
-  std::vector<double> out;
+    std::vector<std::vector<double>> bufs;
+    std::vector<double> out;
 };
 
 // About 2 MB of inputs at 4,096 elements, three buffers at 10^6.
 Inputs make_inputs(std::size_t n, double lo, double hi) {
-  Inputs in;
-  const std::size_t k = n <= 4096 ? 64 : 3;
-  std::mt19937_64 g(42);
-  std::uniform_real_distribution<double> u(lo, hi);
-  in.bufs.resize(k);
-  for (auto& b : in.bufs) {
-    b.resize(n);
-    for (double& v : b) v = u(g);
-  }
-  in.out.resize(n);
-  return in;
+    Inputs in;
+    const std::size_t k = n <= 4096 ? 64 : 3;
+    std::mt19937_64 g(42);
+    std::uniform_real_distribution<double> u(lo, hi);
+    in.bufs.resize(k);
+    for (auto& b : in.bufs) {
+        b.resize(n);
+        for (double& v : b) v = u(g);
+    }
+    in.out.resize(n);
+    return in;
 }
 
 void run_array(benchmark::State& st, ArrayFn f, double lo, double hi) {
-  const auto n = static_cast<std::size_t>(st.range(0));
-  Inputs in = make_inputs(n, lo, hi);
-  std::size_t b = 0;
-  for (auto _ : st) {
-    f(in.bufs[b].data(), in.out.data(), n);
-    benchmark::DoNotOptimize(in.out.data());
-    benchmark::ClobberMemory();
-    if (++b == in.bufs.size()) b = 0;
-  }
-  st.SetItemsProcessed(static_cast<std::int64_t>(st.iterations() * n));
+    const auto n = static_cast<std::size_t>(st.range(0));
+    Inputs in = make_inputs(n, lo, hi);
+    std::size_t b = 0;
+    for (auto _ : st) {
+        f(in.bufs[b].data(), in.out.data(), n);
+        benchmark::DoNotOptimize(in.out.data());
+        benchmark::ClobberMemory();
+        if (++b == in.bufs.size()) b = 0;
+    }
+    st.SetItemsProcessed(static_cast<std::int64_t>(st.iterations() * n));
 }
 
 template <double (*F)(double)>
 void run_platform(benchmark::State& st, double lo, double hi) {
-  const auto n = static_cast<std::size_t>(st.range(0));
-  Inputs in = make_inputs(n, lo, hi);
-  std::size_t b = 0;
-  for (auto _ : st) {
-    const double* x = in.bufs[b].data();
-    double* y = in.out.data();
-    for (std::size_t i = 0; i < n; ++i) y[i] = F(x[i]);
-    benchmark::DoNotOptimize(in.out.data());
-    benchmark::ClobberMemory();
-    if (++b == in.bufs.size()) b = 0;
-  }
-  st.SetItemsProcessed(static_cast<std::int64_t>(st.iterations() * n));
+    const auto n = static_cast<std::size_t>(st.range(0));
+    Inputs in = make_inputs(n, lo, hi);
+    std::size_t b = 0;
+    for (auto _ : st) {
+        const double* x = in.bufs[b].data();
+        double* y = in.out.data();
+        for (std::size_t i = 0; i < n; ++i) y[i] = F(x[i]);
+        benchmark::DoNotOptimize(in.out.data());
+        benchmark::ClobberMemory();
+        if (++b == in.bufs.size()) b = 0;
+    }
+    st.SetItemsProcessed(static_cast<std::int64_t>(st.iterations() * n));
 }
 
 double platform_exp(double x) { return std::exp(x); }
@@ -74,26 +73,26 @@ double platform_cosh(double x) { return std::cosh(x); }
 
 template <double (*F)(double)>
 void family(const char* name, ArrayFn scalar, ArrayFn avx2, ArrayFn avx512, double lo, double hi) {
-  __builtin_cpu_init();
-  const std::string base = std::string("el_") + name;
-  auto sized = [](benchmark::internal::Benchmark* b) { b->Arg(4096)->Arg(1000000); };
-  sized(benchmark::RegisterBenchmark((base + "_platform").c_str(),
-                                     [=](benchmark::State& st) { run_platform<F>(st, lo, hi); }));
-  sized(benchmark::RegisterBenchmark((base + "_scalar").c_str(),
-                                     [=](benchmark::State& st) { run_array(st, scalar, lo, hi); }));
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
-    sized(benchmark::RegisterBenchmark((base + "_avx2").c_str(),
-                                       [=](benchmark::State& st) { run_array(st, avx2, lo, hi); }));
-  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
-    sized(benchmark::RegisterBenchmark((base + "_avx512").c_str(),
-                                       [=](benchmark::State& st) { run_array(st, avx512, lo, hi); }));
+    __builtin_cpu_init();
+    const std::string base = std::string("el_") + name;
+    auto sized = [](benchmark::internal::Benchmark* b) { b->Arg(4096)->Arg(1000000); };
+    sized(benchmark::RegisterBenchmark((base + "_platform").c_str(),
+                                       [=](benchmark::State& st) { run_platform<F>(st, lo, hi); }));
+    sized(benchmark::RegisterBenchmark((base + "_scalar").c_str(),
+                                       [=](benchmark::State& st) { run_array(st, scalar, lo, hi); }));
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
+        sized(benchmark::RegisterBenchmark((base + "_avx2").c_str(),
+                                           [=](benchmark::State& st) { run_array(st, avx2, lo, hi); }));
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
+        sized(benchmark::RegisterBenchmark((base + "_avx512").c_str(),
+                                           [=](benchmark::State& st) { run_array(st, avx512, lo, hi); }));
 }
 
 const bool registered = [] {
-  family<platform_exp>("exp", eld::exp_n_scalar, eld::exp_n_avx2, eld::exp_n_avx512, -5, 5);
-  family<platform_sinh>("sinh", eld::sinh_n_scalar, eld::sinh_n_avx2, eld::sinh_n_avx512, -5, 5);
-  family<platform_cosh>("cosh", eld::cosh_n_scalar, eld::cosh_n_avx2, eld::cosh_n_avx512, -5, 5);
-  return true;
+    family<platform_exp>("exp", eld::exp_n_scalar, eld::exp_n_avx2, eld::exp_n_avx512, -5, 5);
+    family<platform_sinh>("sinh", eld::sinh_n_scalar, eld::sinh_n_avx2, eld::sinh_n_avx512, -5, 5);
+    family<platform_cosh>("cosh", eld::cosh_n_scalar, eld::cosh_n_avx2, eld::cosh_n_avx512, -5, 5);
+    return true;
 }();
 
 }  // namespace

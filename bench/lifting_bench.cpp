@@ -322,6 +322,8 @@ void register_all() {
 #if defined(TOV_HAVE_EXP)
     unary_pair<Tov::TovExp>("exp", -5, 5);
 #endif
+    // (a lambda between two arguments would be broken onto lines of its own)
+    // clang-format off
 #if defined(TOV_HAVE_CIRCULAR)
     unary_pair<Tov::TovSin>("sin", -3, 3);
     reg("sin_scalar_entry", [](benchmark::State& st) { scalar_entry<Tov::Core::sin>(st); }, false);
@@ -338,6 +340,7 @@ void register_all() {
         reg("add_scalar_entry", [](benchmark::State& st) { scalar_add_entry(st); }, false);
         reg("add_scalar_kernel", [](benchmark::State& st) { scalar_add_kernel(st); }, false);
     }
+    // clang-format on
 }
 
 }  // namespace

@@ -91,7 +91,8 @@ Kra::MatVal VectorizeRealVRealV(const Kra::MatVal& a, const Kra::MatVal& b) {
         const double* __restrict y = pb + sb;
         double* __restrict out = dst + d;
         if constexpr (HasRealBlock2<Tag>) Tag::real_block(x, y, out, count);
-        else for (std::size_t k = 0; k < count; ++k) out[k] = Tag::real(x[k], y[k]);
+        else
+            for (std::size_t k = 0; k < count; ++k) out[k] = Tag::real(x[k], y[k]);
     });
     return detail::make_result(std::move(re), nullptr, wa);
 }

@@ -39,10 +39,10 @@ inline constexpr const char* RealVector = "must be real vector";
 inline constexpr const char* BadChar = "bad string character";
 
 // All messages, for checks that a raised error is one of the library's own.
-inline constexpr const char* All[] = {ScalarOrVector, ScalarOrMatrix, MustBeVector, NotNested, SizeMismatch,
-                                      MustBeReal,     MustBeInteger,  PositiveInteger, Nonzero, InvalidBase,
-                                      Domain,         Singularity,    Overflow,        Significance,
-                                      InvalidArgument, MustBeString,  RealVector,      BadChar};
+inline constexpr const char* All[] = {ScalarOrVector, ScalarOrMatrix, MustBeVector,    NotNested,    SizeMismatch,
+                                      MustBeReal,     MustBeInteger,  PositiveInteger, Nonzero,      InvalidBase,
+                                      Domain,         Singularity,    Overflow,        Significance, InvalidArgument,
+                                      MustBeString,   RealVector,     BadChar};
 }  // namespace Msg
 
 namespace Error {

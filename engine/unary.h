@@ -112,7 +112,9 @@ private:
 // bit for a whole run at once (for kernels that gain from evaluating several elements
 // side by side); the real loop then hands it each run.
 template <class Tag>
-concept HasRealBlock = requires(const double* in, double* out, std::size_t n) { Tag::real_block(in, out, n); };
+concept HasRealBlock = requires(const double* in, double* out, std::size_t n) {
+    Tag::real_block(in, out, n);
+};
 
 // Real source, policy Rr: the tag's real function of each element.
 template <class Tag>
@@ -125,7 +127,8 @@ Kra::MatVal VectorizeRealWithRealOp(const Kra::MatVal& x) {
         const double* __restrict in = src + s;
         double* __restrict out = dst + d;
         if constexpr (HasRealBlock<Tag>) Tag::real_block(in, out, count);
-        else for (std::size_t k = 0; k < count; ++k) out[k] = Tag::real(in[k]);
+        else
+            for (std::size_t k = 0; k < count; ++k) out[k] = Tag::real(in[k]);
     });
     return detail::make_result(std::move(re), nullptr, w);
 }

@@ -43,20 +43,20 @@ constexpr double SINC_SERIES = 2.0;
 // below one rounding for |w| < 2.
 void sinc_series(Kra::num_val& r, double x, double y) {
     static constexpr double C[] = {
-        0x1.0000000000000p+0,     // 1.0
-        -0x1.5555555555555p-3,    // -0.16666666666666666
-        0x1.1111111111111p-7,     // 0.008333333333333333
-        -0x1.a01a01a01a01ap-13,   // -0.0001984126984126984
-        0x1.71de3a556c734p-19,    // 2.7557319223985893e-06
-        -0x1.ae64567f544e4p-26,   // -2.505210838544172e-08
-        0x1.6124613a86d09p-33,    // 1.6059043836821613e-10
-        -0x1.ae7f3e733b81fp-41,   // -7.647163731819816e-13
-        0x1.952c77030ad4ap-49,    // 2.8114572543455206e-15
-        -0x1.2f49b46814157p-57,   // -8.22063524662433e-18
-        0x1.71b8ef6dcf572p-66,    // 1.9572941063391263e-20
-        -0x1.761b41316381ap-75,   // -3.868170170630684e-23
-        0x1.3f3ccdd165fa9p-84,    // 6.446950284384474e-26
-        -0x1.d1ab1c2dccea3p-94,   // -9.183689863795546e-29
+        0x1.0000000000000p+0,    // 1.0
+        -0x1.5555555555555p-3,   // -0.16666666666666666
+        0x1.1111111111111p-7,    // 0.008333333333333333
+        -0x1.a01a01a01a01ap-13,  // -0.0001984126984126984
+        0x1.71de3a556c734p-19,   // 2.7557319223985893e-06
+        -0x1.ae64567f544e4p-26,  // -2.505210838544172e-08
+        0x1.6124613a86d09p-33,   // 1.6059043836821613e-10
+        -0x1.ae7f3e733b81fp-41,  // -7.647163731819816e-13
+        0x1.952c77030ad4ap-49,   // 2.8114572543455206e-15
+        -0x1.2f49b46814157p-57,  // -8.22063524662433e-18
+        0x1.71b8ef6dcf572p-66,   // 1.9572941063391263e-20
+        -0x1.761b41316381ap-75,  // -3.868170170630684e-23
+        0x1.3f3ccdd165fa9p-84,   // 6.446950284384474e-26
+        -0x1.d1ab1c2dccea3p-94,  // -9.183689863795546e-29
     };
     constexpr int N = sizeof(C) / sizeof(C[0]);
     const double wr = x * x - y * y;
@@ -166,8 +166,8 @@ double zucot(double x) {
     }
     // x - k pi/4 with pi/4 split in three parts, so that the first products are exact
     // (DP1 and DP2 carry 25 and 24 significant bits; the sum is pi/4 to 7e-34).
-    constexpr double DP1 = 0x1.921fb5p-1;       // 0.7853981554508209
-    constexpr double DP2 = 0x1.110b46p-27;      // 7.946627356147928e-09
+    constexpr double DP1 = 0x1.921fb5p-1;          // 0.7853981554508209
+    constexpr double DP2 = 0x1.110b46p-27;         // 7.946627356147928e-09
     constexpr double DP3 = 0x1.1a62633145c07p-55;  // 3.061616997868383e-17
     const double z = ((x - k * DP1) - k * DP2) - k * DP3;
     const double zz = z * z;
@@ -178,9 +178,9 @@ double zucot(double x) {
         //   Q = (((zz + 13681.296347069296) zz - 1320892.3444021097) zz
         //        + 25008380.18233579) zz - 53869575.592945464.
         const double P = (-0x1.992d8d24f3f38p+13 * zz + 0x1.199eca5fc9dddp+20) * zz - 0x1.11fead3299176p+24;
-        const double Q =
-            (((zz + 0x1.ab8a5eeb36572p+13) * zz - 0x1.427bc582abc96p+20) * zz + 0x1.7d98fc2ead8efp+24) * zz -
-            0x1.9afe03cbe5a31p+25;
+        const double Q = (((zz + 0x1.ab8a5eeb36572p+13) * zz - 0x1.427bc582abc96p+20) * zz + 0x1.7d98fc2ead8efp+24) *
+                             zz -
+                         0x1.9afe03cbe5a31p+25;
         t = ((P / Q) * zz + 1.0) * z;
     } else {
         t = z;

@@ -44,10 +44,10 @@ constexpr double RECIP_SQRT_PI = 0x1.20dd750429b6dp-1;  // 1/sqrt(pi), 0.5641895
 // results are defined with this value, and the nearest would change them.
 constexpr double TWO_RECIP_SQRT_PI = 0x1.20dd750429b6fp+0;
 constexpr double SQRT_PI = 0x1.c5bf891b4ef6bp+0;  // sqrt(pi), 1.772453850905516: asymptotic series
-constexpr double CF_FROM = 1.5;  // real forms: |x| above it uses the continued fraction
-constexpr int ERF_DEPTH = 120;  // real erf and the complex continued fraction
-constexpr int ERFC_DEPTH = 115;  // real erfc
-constexpr double NEGLIGIBLE = 1e-16;  // relative size of a term that no longer counts
+constexpr double CF_FROM = 1.5;                   // real forms: |x| above it uses the continued fraction
+constexpr int ERF_DEPTH = 120;                    // real erf and the complex continued fraction
+constexpr int ERFC_DEPTH = 115;                   // real erfc
+constexpr double NEGLIGIBLE = 1e-16;              // relative size of a term that no longer counts
 // Most terms of the complex series that can count in double precision. Both series stop
 // earlier in round-to-nearest (a term below NEGLIGIBLE of the sum, or exactly 0); the
 // bounds only keep a directed rounding mode, which can hold a vanishing term at the
@@ -80,6 +80,8 @@ constexpr int ASYMPTOTIC_TERMS = 754;
 // up to about 6 times |erfc z|. The tables stand as the tool prints them: the shortest
 // decimal that reads back as each double.
 constexpr int ERFC_TERMS = 31;
+// (the generated tables keep the layout the tool prints them in)
+// clang-format off
 constexpr double ERFC_TAYLOR[8][ERFC_TERMS] = {
     {0.42632554338440803, -0.8223213592243077, 0.4625557645636731, 0.1006487080300585, -0.18249270398801165,
      0.010866245988285072, 0.04662729994066633, -0.010080874630532106, -0.00857394127808135, 0.003031912726808078,
@@ -262,15 +264,17 @@ constexpr double ERFC_BAND_LO_RE[8] = {1.9373521776332128e-18, 2.644521195174032
 constexpr double ERFC_BAND_LO_IM[8] = {8.82449303034522e-18, -9.364768509564851e-18, 2.1386036668383588e-17,
     1.1025041939251704e-17, -1.1904144537512455e-17, 3.516347365257286e-18, 3.1636780500549716e-18,
     -5.324613128730932e-20};
+// clang-format on
 
-constexpr double ERF_TAYLOR[13] = {
-    1.1283791670955126,     -0.37612638903183754,  0.11283791670955126,    -0.026866170645131252, 0.005223977625442188,
-    -0.0008548327023450853, 0.00012055332981789664, -1.492565035840625e-05, 1.6462114365889248e-06,
-    -1.6365844691234924e-07, 1.4807192815879218e-08, -1.2290555301717928e-09, 9.422759064650411e-11};
+constexpr double ERF_TAYLOR[13] = {1.1283791670955126,      -0.37612638903183754,   0.11283791670955126,
+                                   -0.026866170645131252,   0.005223977625442188,   -0.0008548327023450853,
+                                   0.00012055332981789664,  -1.492565035840625e-05, 1.6462114365889248e-06,
+                                   -1.6365844691234924e-07, 1.4807192815879218e-08, -1.2290555301717928e-09,
+                                   9.422759064650411e-11};
 constexpr double ERF_TAYLOR_LO = 0x1.1ae3a914fed8p-56;  // 1.533545961316588e-17
 constexpr int ERF_DEGREE = 12;
 constexpr double ROOT_HALF_LO = -0x1.bdd3413b26456p-55;  // -4.833646656726457e-17 = 1/sqrt 2 - ROOT_HALF
-constexpr double TAYLOR_SPLIT = 0.5;  // erf's own polynomial below it, erfc's from it to CF_FROM
+constexpr double TAYLOR_SPLIT = 0.5;                     // erf's own polynomial below it, erfc's from it to CF_FROM
 
 // erf(t) for 0 <= t <= 1/2: t times the polynomial in t^2, the leading product exact.
 inline double erf_taylor(double t) {

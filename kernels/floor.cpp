@@ -88,13 +88,9 @@ void zutrunc(Kra::num_val& r, const Kra::num_val& a) {
     }
 }
 
-void zuFloorStrict(Kra::num_val& res, const Kra::num_val& a, const Kra::num_val& b) {
-    to_step<zuFloor>(res, a, b);
-}
+void zuFloorStrict(Kra::num_val& res, const Kra::num_val& a, const Kra::num_val& b) { to_step<zuFloor>(res, a, b); }
 
-void zuFloorFuzzy(Kra::num_val& res, const Kra::num_val& a, const Kra::num_val& b) {
-    to_step<floor_fuzzy>(res, a, b);
-}
+void zuFloorFuzzy(Kra::num_val& res, const Kra::num_val& a, const Kra::num_val& b) { to_step<floor_fuzzy>(res, a, b); }
 
 void zuCeilStrict(Kra::num_val& res, const Kra::num_val& a, const Kra::num_val& b) {
     to_step<ceil_to<zuFloor>>(res, a, b);

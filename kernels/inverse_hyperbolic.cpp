@@ -242,7 +242,8 @@ void zuatanh(Kra::num_val& r, const Kra::num_val& a) {
         } else if (ax == 1.0 && finite(y)) {
             r.rp = sgn(x) * unit_real_part(ay);
         } else {
-            const double L = tov::elementary::log((x + 1.0) * (x + 1.0) + y * y) - tov::elementary::log((x - 1.0) * (x - 1.0) + y * y);
+            const double L = tov::elementary::log((x + 1.0) * (x + 1.0) + y * y) -
+                             tov::elementary::log((x - 1.0) * (x - 1.0) + y * y);
             r.rp = 0.25 * L;
         }
     } else if (finite(x) && finite(y)) {

@@ -16,7 +16,7 @@ namespace Tov {
 
 namespace {
 
-constexpr double kSignificance = 32.0;               // largest |log10 |quotient|| accepted
+constexpr double kSignificance = 32.0;  // largest |log10 |quotient|| accepted
 
 // The remainder of a by |b| once both are known to be of usable size.
 double remainder_of(double a, double b) {

@@ -21,21 +21,33 @@ struct TovAbs {
     static void real_block(const double* in, double* out, std::size_t n) { tov::elementary::abs_n(in, out, n); }
 };
 struct TovRe {
-    static void op(Kra::num_val& r, const Kra::num_val& a) { r.rp = a.rp; r.ip = 0.0; }
+    static void op(Kra::num_val& r, const Kra::num_val& a) {
+        r.rp = a.rp;
+        r.ip = 0.0;
+    }
     static double real(double x) { return x; }
     static void real_block(const double* in, double* out, std::size_t n) { tov::elementary::copy_n(in, out, n); }
 };
 struct TovIm {
-    static void op(Kra::num_val& r, const Kra::num_val& a) { r.rp = a.ip; r.ip = 0.0; }
+    static void op(Kra::num_val& r, const Kra::num_val& a) {
+        r.rp = a.ip;
+        r.ip = 0.0;
+    }
     static double real(double) { return 0.0; }
 };
 struct TovConjugate {
-    static void op(Kra::num_val& r, const Kra::num_val& a) { r.rp = a.rp; r.ip = -a.ip; }
+    static void op(Kra::num_val& r, const Kra::num_val& a) {
+        r.rp = a.rp;
+        r.ip = -a.ip;
+    }
     static double real(double x) { return x; }
     static void real_block(const double* in, double* out, std::size_t n) { tov::elementary::copy_n(in, out, n); }
 };
 struct TovNeg {
-    static void op(Kra::num_val& r, const Kra::num_val& a) { r.rp = -a.rp; r.ip = -a.ip; }
+    static void op(Kra::num_val& r, const Kra::num_val& a) {
+        r.rp = -a.rp;
+        r.ip = -a.ip;
+    }
     static double real(double x) { return -x; }
     static void real_block(const double* in, double* out, std::size_t n) { tov::elementary::neg_n(in, out, n); }
 };

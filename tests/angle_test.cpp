@@ -1,8 +1,8 @@
 // Angle built-ins: atan2 and angle of a point (x, y), arg of a complex number. The
 // scalar kernels check their operands; the both-real vector paths do not, so the
 // origin gives a value there instead of "domain error".
-#include "engine/constants.h"
 #include "kernels/angle.h"
+#include "engine/constants.h"
 #include "support.h"
 
 using namespace tovtest;
@@ -21,10 +21,18 @@ TEST(Atan2, ScalarsGiveTheAngleOfThePointXY) {
     struct {
         double x, y, want;
     } cases[] = {
-        {1.0, 1.0, Tov::FOURTH_PI},   {-1.0, 1.0, THREE_FOURTH_PI}, {-1.0, -1.0, -THREE_FOURTH_PI},
-        {1.0, 0.0, 0.0},              {-1.0, 0.0, PI},              {-1.0, -0.0, PI},  // both zeros of y give +pi
-        {0.0, 1.0, HALF_PI},          {0.0, -1.0, -HALF_PI},        {-0.0, 1e-300, HALF_PI},
-        {1.0, -1.0, -Tov::FOURTH_PI}, {1e-300, -1.0, -HALF_PI},     {kInf, 1.0, 0.0},
+        {1.0, 1.0, Tov::FOURTH_PI},
+        {-1.0, 1.0, THREE_FOURTH_PI},
+        {-1.0, -1.0, -THREE_FOURTH_PI},
+        {1.0, 0.0, 0.0},
+        {-1.0, 0.0, PI},
+        {-1.0, -0.0, PI},  // both zeros of y give +pi
+        {0.0, 1.0, HALF_PI},
+        {0.0, -1.0, -HALF_PI},
+        {-0.0, 1e-300, HALF_PI},
+        {1.0, -1.0, -Tov::FOURTH_PI},
+        {1e-300, -1.0, -HALF_PI},
+        {kInf, 1.0, 0.0},
         {kNaN, 1.0, kNaN},
     };
     for (const auto& c : cases) {
@@ -52,7 +60,7 @@ TEST(Angle, ScalarsGiveTheAngleFoldedIntoZeroToTwoPi) {
         {1e300, -1e-300, Tov::_2PI},
         {2.4004243636646283e296, -2.3640558363253654e-204, Tov::_2PI},
         {1e300, 1e-300, 0.0},  // above the axis it underflows to +0
-        {kNaN, 0.0, PI},            // a NaN x is not 0 and not > 0
+        {kNaN, 0.0, PI},       // a NaN x is not 0 and not > 0
         {1.0, kNaN, kNaN},
     };
     for (const auto& c : cases) {
@@ -104,7 +112,8 @@ TEST(AngleFunctions, OperandOrderIsKeptOnEveryPath) {
     const Dense cs = dense_of(Tov::Core::angle(ccol({1.0, 0.0}, {0.0, 0.0}), num(-1.0)));
     EXPECT_EQ(cs.re, (std::vector<double>{5.497787143782138, THREE_HALF_PI}));
     // Windows of larger arrays.
-    const Dense w = dense_of(Tov::Core::angle(window({9, -1, 9, 1}, {}, 2, 1, 2, 1), window({0, 9, 1}, {}, 2, 1, 2, 0)));
+    const Dense w = dense_of(
+        Tov::Core::angle(window({9, -1, 9, 1}, {}, 2, 1, 2, 1), window({0, 9, 1}, {}, 2, 1, 2, 0)));
     EXPECT_EQ(w.re, (std::vector<double>{PI, Tov::FOURTH_PI}));
 }
 
@@ -113,11 +122,11 @@ TEST(AngleFunctions, ImaginaryPartsAreRefusedWithTheirArgumentNumber) {
         EXPECT_RAISES(f(num(1.0), num(0.0, 2.0)), "must be real", 2);
         EXPECT_RAISES(f(num(0.0, 2.0), num(1.0)), "must be real", 1);
         EXPECT_RAISES(f(num(0.0, 2.0), num(0.0, 2.0)), "must be real", 1);  // first tested first
-        EXPECT_RAISES(f(num(1.0, kNaN), num(1.0)), "must be real", 1);        // a NaN is not zero
-        EXPECT_RAISES(f(num(0.0, 1.0), num(0.0)), "must be real", 1);         // before the origin
+        EXPECT_RAISES(f(num(1.0, kNaN), num(1.0)), "must be real", 1);      // a NaN is not zero
+        EXPECT_RAISES(f(num(0.0, 1.0), num(0.0)), "must be real", 1);       // before the origin
         EXPECT_RAISES(f(ccol({1.0, 2.0}, {0.0, 1.0}), col({1.0, 1.0})), "must be real", 1);
         EXPECT_RAISES(f(col({1.0, 1.0}), ccol({1.0, 2.0}, {0.0, 1.0})), "must be real", 2);
-        EXPECT_RAISES(f(num(1.0, 1.0), col({1.0})), "must be real", 1);       // scalar first, swapped back
+        EXPECT_RAISES(f(num(1.0, 1.0), col({1.0})), "must be real", 1);  // scalar first, swapped back
         EXPECT_RAISES(f(col({1.0}), num(1.0, 1.0)), "must be real", 2);
     }
 }
@@ -142,9 +151,18 @@ TEST(Arg, ArgumentOfAComplexNumber) {
     struct {
         double x, y, want;
     } cases[] = {
-        {-1.0, 0.0, PI},  {-1.0, -0.0, PI},   {-1.0, 1e-300, PI},  {-1.0, -1e-300, -PI},  // both sides of the cut
-        {0.0, -1.0, -HALF_PI}, {-0.0, 1.0, HALF_PI}, {1.0, 1.0, Tov::FOURTH_PI}, {2.0, 0.0, 0.0},
-        {1e-300, -1.0, -1.5707963267948966}, {kNaN, 0.0, PI}, {0.0, kNaN, -HALF_PI}, {kInf, kInf, Tov::FOURTH_PI},
+        {-1.0, 0.0, PI},
+        {-1.0, -0.0, PI},
+        {-1.0, 1e-300, PI},
+        {-1.0, -1e-300, -PI},  // both sides of the cut
+        {0.0, -1.0, -HALF_PI},
+        {-0.0, 1.0, HALF_PI},
+        {1.0, 1.0, Tov::FOURTH_PI},
+        {2.0, 0.0, 0.0},
+        {1e-300, -1.0, -1.5707963267948966},
+        {kNaN, 0.0, PI},
+        {0.0, kNaN, -HALF_PI},
+        {kInf, kInf, Tov::FOURTH_PI},
     };
     for (const auto& c : cases) {
         const Kra::num_val r = scalar_of(Tov::Core::arg(num(c.x, c.y)));

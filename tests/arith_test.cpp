@@ -38,59 +38,70 @@ void expect_alias_safe(Kernel2 k, std::initializer_list<std::pair<num_val, num_v
 
 TEST(Zuadd, PartByPart) {
     expect_kernel_cases(Tov::zuadd, {
-        {"(1+2i) + (3-4i)", {1, 2}, {3, -4}, 4, -2},
-        {"signed zeros follow IEEE addition", {-0.0, -0.0}, {-0.0, 0}, -0.0, 0},
-        {"inf - inf", {kInf, 1}, {-kInf, 1}, kNaN, 2},
-    });
+                                        {"(1+2i) + (3-4i)", {1, 2}, {3, -4}, 4, -2},
+                                        {"signed zeros follow IEEE addition", {-0.0, -0.0}, {-0.0, 0}, -0.0, 0},
+                                        {"inf - inf", {kInf, 1}, {-kInf, 1}, kNaN, 2},
+                                    });
     expect_alias_safe(Tov::zuadd, {{{1, 2}, {3, -4}}});
 }
 
 TEST(Zumult, Products) {
-    expect_kernel_cases(Tov::zumult, {
-        {"(1+2i)(3+4i)", {1, 2}, {3, 4}, -5, 10},
-        {"real first operand: no 0*inf in the imaginary part", {3, 0}, {kInf, 2}, kInf, 6},
-        {"real first operand: a NaN real part of b stays out of the imaginary part", {2, 0}, {kNaN, 1}, kNaN, 2},
-        {"real times real", {2, 0}, {3, 0}, 6, 0},
-        {"signed zero imaginary parts give +0", {2, -0.0}, {3, -0.0}, 6, 0},
-        {"real times imaginary: -2 * 0 is -0", {-2, 0}, {0, 3}, -0.0, -6},
-        {"complex first operand uses the full product", {0, 1}, {kInf, 0}, kNaN, kInf},
-        {"a NaN imaginary part of a is not zero", {1, kNaN}, {2, 0}, kNaN, kNaN},
-    });
+    expect_kernel_cases(
+        Tov::zumult,
+        {
+            {"(1+2i)(3+4i)", {1, 2}, {3, 4}, -5, 10},
+            {"real first operand: no 0*inf in the imaginary part", {3, 0}, {kInf, 2}, kInf, 6},
+            {"real first operand: a NaN real part of b stays out of the imaginary part", {2, 0}, {kNaN, 1}, kNaN, 2},
+            {"real times real", {2, 0}, {3, 0}, 6, 0},
+            {"signed zero imaginary parts give +0", {2, -0.0}, {3, -0.0}, 6, 0},
+            {"real times imaginary: -2 * 0 is -0", {-2, 0}, {0, 3}, -0.0, -6},
+            {"complex first operand uses the full product", {0, 1}, {kInf, 0}, kNaN, kInf},
+            {"a NaN imaginary part of a is not zero", {1, kNaN}, {2, 0}, kNaN, kNaN},
+        });
     expect_alias_safe(Tov::zumult, {{{1, 2}, {3, 4}}, {{3, 0}, {1, 2}}, {{0.1, 0.7}, {-3.3, 0.2}}});
 }
 
 TEST(Zudiv, SpecialCasesAndSmithsDivision) {
-    expect_kernel_cases(Tov::zudiv, {
-        {"0 / 0 is 0", {0, 0}, {0, 0}, 0, 0},
-        {"0 / NaN is 0", {0, 0}, {kNaN, 0}, 0, 0},
-        {"zero over a real number is +0", {-0.0, -0.0}, {-3, 0}, 0, 0},
-        {"1 / 0 by IEEE rules, no error", {1, 0}, {0, 0}, kInf, kNaN},
-        {"real divisor", {6, 3}, {2, 0}, 3, 1.5},
-        {"imaginary divisor", {4, 2}, {0, 2}, 1, -2},
-        {"0 / i: the imaginary part is -(0/1)", {0, 0}, {0, 1}, 0, -0.0},
-        {"(1+2i)/(3+4i), |c| < |d|", {1, 2}, {3, 4}, 0.44, 0.08},
-        {"(1+2i)/(4+3i), |d| <= |c|", {1, 2}, {4, 3}, 0.4, 0.2},
-        {"ratio c/d, never d/c, so nothing overflows", {1, 0}, {1e-300, 1e300}, 0, -1e-300},
-        {"ratio d/c", {1, 0}, {1e300, 1e-300}, 1e-300, 0},
-        {"NaN comparisons take the second branch", {1, 1}, {kNaN, 1}, kNaN, kNaN},
-        {"a NaN imaginary part of the divisor is not zero", {1, 1}, {2, kNaN}, kNaN, kNaN},
-        // A ratio below 2^-1022 keeps few digits; the products with it come from the
-        // ratio scaled by 2^600 (values correctly rounded; the plain ratio gave
-        // -3.3333333333335083e-301 and -4.033775510204117e-301).
-        {"subnormal ratio c/d", {2e-300, 3e10}, {1e-310, 3}, 1e10, -3.3333333333333438e-301},
-        {"subnormal ratio d/c", {3e10, 2e-300}, {3, 1e-310}, 1e10, 3.3333333333333438e-301},
-        {"negative divisor", {-3e-300, 1e10}, {1.2345e-310, -7}, -1428571428.5714285, -4.033775510204087e-301},
-        // A divisor part of 2^1021 or more would make 1 / (c + d r) subnormal or 0: both
-        // operands are scaled by 2^-4 first (the plain steps gave 0 for these quotients).
-        {"divisor near the largest double", {1, 0}, {1.7976931348623157e308, -1.7976931348623157e308},
-         2.781342323134e-309, 2.781342323134e-309},
-        {"both parts of the divisor large", {3, 4}, {1e308, 1e308}, 3.5e-308, 5e-309},
-        {"2^1021 itself", {3, 4}, {4.49423283715579e307, 1}, 6.675221575521604e-308, 8.900295434028806e-308},
-        {"the double below 2^1021 keeps the plain steps", {3, 4}, {4.4942328371557893e307, 1},
-         6.675221575521606e-308, 8.900295434028808e-308},
-    });
-    expect_alias_safe(Tov::zudiv, {{{1, 2}, {3, 4}}, {{1, 2}, {4, 3}}, {{4, 2}, {0, 2}}, {{6, 3}, {2, 0}},
-                                   {{0.1, 0.7}, {-3.3, 0.2}}});
+    expect_kernel_cases(
+        Tov::zudiv,
+        {
+            {"0 / 0 is 0", {0, 0}, {0, 0}, 0, 0},
+            {"0 / NaN is 0", {0, 0}, {kNaN, 0}, 0, 0},
+            {"zero over a real number is +0", {-0.0, -0.0}, {-3, 0}, 0, 0},
+            {"1 / 0 by IEEE rules, no error", {1, 0}, {0, 0}, kInf, kNaN},
+            {"real divisor", {6, 3}, {2, 0}, 3, 1.5},
+            {"imaginary divisor", {4, 2}, {0, 2}, 1, -2},
+            {"0 / i: the imaginary part is -(0/1)", {0, 0}, {0, 1}, 0, -0.0},
+            {"(1+2i)/(3+4i), |c| < |d|", {1, 2}, {3, 4}, 0.44, 0.08},
+            {"(1+2i)/(4+3i), |d| <= |c|", {1, 2}, {4, 3}, 0.4, 0.2},
+            {"ratio c/d, never d/c, so nothing overflows", {1, 0}, {1e-300, 1e300}, 0, -1e-300},
+            {"ratio d/c", {1, 0}, {1e300, 1e-300}, 1e-300, 0},
+            {"NaN comparisons take the second branch", {1, 1}, {kNaN, 1}, kNaN, kNaN},
+            {"a NaN imaginary part of the divisor is not zero", {1, 1}, {2, kNaN}, kNaN, kNaN},
+            // A ratio below 2^-1022 keeps few digits; the products with it come from the
+            // ratio scaled by 2^600 (values correctly rounded; the plain ratio gave
+            // -3.3333333333335083e-301 and -4.033775510204117e-301).
+            {"subnormal ratio c/d", {2e-300, 3e10}, {1e-310, 3}, 1e10, -3.3333333333333438e-301},
+            {"subnormal ratio d/c", {3e10, 2e-300}, {3, 1e-310}, 1e10, 3.3333333333333438e-301},
+            {"negative divisor", {-3e-300, 1e10}, {1.2345e-310, -7}, -1428571428.5714285, -4.033775510204087e-301},
+            // A divisor part of 2^1021 or more would make 1 / (c + d r) subnormal or 0: both
+            // operands are scaled by 2^-4 first (the plain steps gave 0 for these quotients).
+            {"divisor near the largest double",
+             {1, 0},
+             {1.7976931348623157e308, -1.7976931348623157e308},
+             2.781342323134e-309,
+             2.781342323134e-309},
+            {"both parts of the divisor large", {3, 4}, {1e308, 1e308}, 3.5e-308, 5e-309},
+            {"2^1021 itself", {3, 4}, {4.49423283715579e307, 1}, 6.675221575521604e-308, 8.900295434028806e-308},
+            {"the double below 2^1021 keeps the plain steps",
+             {3, 4},
+             {4.4942328371557893e307, 1},
+             6.675221575521606e-308,
+             8.900295434028808e-308},
+        });
+    expect_alias_safe(
+        Tov::zudiv,
+        {{{1, 2}, {3, 4}}, {{1, 2}, {4, 3}}, {{4, 2}, {0, 2}}, {{6, 3}, {2, 0}}, {{0.1, 0.7}, {-3.3, 0.2}}});
 }
 
 TEST(AddSub, Scalars) {
@@ -134,7 +145,7 @@ TEST(AddSub, AnyShapeAndTheRealnessOfTheResult) {
     EXPECT_EQ(r.cols, 3);
     EXPECT_FALSE(r.im);
     EXPECT_FALSE(dense_of(Core::add(m23, num(2, -0.0))).im);  // -0 equals 0
-    Dense n = dense_of(Core::add(m23, num(2, kNaN)));        // NaN does not
+    Dense n = dense_of(Core::add(m23, num(2, kNaN)));         // NaN does not
     ASSERT_TRUE(n.im);
     EXPECT_SAME((*n.im)[0], kNaN);
 
@@ -208,10 +219,10 @@ TEST(Catalogue, ArithmeticRows) {
         const char* name;
         Kind kind;
     } rows[] = {
-        {"add", Kind::Binary}, {"sub", Kind::Binary},  {"exp", Kind::Unary},      {"log", Kind::Unary},
-        {"log0", Kind::Unary}, {"logb", Kind::Binary}, {"sqrt", Kind::Unary},     {"nthroot", Kind::Binary},
-        {"zuabs", Kind::Export1}, {"zumult", Kind::Export2}, {"zudiv", Kind::Export2},
-        {"zupwr", Kind::Export2}, {"zulog", Kind::Export1},
+        {"add", Kind::Binary},    {"sub", Kind::Binary},     {"exp", Kind::Unary},     {"log", Kind::Unary},
+        {"log0", Kind::Unary},    {"logb", Kind::Binary},    {"sqrt", Kind::Unary},    {"nthroot", Kind::Binary},
+        {"zuabs", Kind::Export1}, {"zumult", Kind::Export2}, {"zudiv", Kind::Export2}, {"zupwr", Kind::Export2},
+        {"zulog", Kind::Export1},
     };
     for (const Row& row : rows) {
         const Tov::CatalogueEntry* e = Tov::find_builtin(row.name);

@@ -59,38 +59,51 @@ TEST(Boundaries, ErrorCutoffsAtTheirOwnValue) {
         // exp(x + iy): |y| up to 1e12 keeps its significance.
         {"exp(1e12 i)", [] { return Core::exp(num(0, 1e12)); }, 0.7914463018528902, -0.6112387023768895},
         {"exp(-1e12 i)", [] { return Core::exp(num(0, -1e12)); }, 0.7914463018528902, 0.6112387023768895},
-        error("exp(up(1e12) i)", [] { return Core::exp(num(0, up(1e12))); }, "significance lost", NoArg),
-        error("exp(-up(1e12) i)", [] { return Core::exp(num(0, -up(1e12))); }, "significance lost", NoArg),
+        error(
+            "exp(up(1e12) i)", [] { return Core::exp(num(0, up(1e12))); }, "significance lost", NoArg),
+        error(
+            "exp(-up(1e12) i)", [] { return Core::exp(num(0, -up(1e12))); }, "significance lost", NoArg),
         // exp at the largest argument: e^maxarg is finite.
         {"exp(maxarg)", [] { return Core::exp(num(kMaxArg, 0)); }, 1.7976931348622732e+308, 0},
         // e^maxarg times cos 1 and sin 1, each rounded once.
-        {"exp(maxarg + i)", [] { return Core::exp(num(kMaxArg, 1)); }, 9.712977460094109e+307,
-         1.5127066125749517e+308},
-        error("exp(up(maxarg))", [] { return Core::exp(num(up(kMaxArg), 0)); }, "overflow", NoArg),
-        error("exp(up(maxarg) + i)", [] { return Core::exp(num(up(kMaxArg), 1)); }, "overflow", NoArg),
+        {"exp(maxarg + i)", [] { return Core::exp(num(kMaxArg, 1)); }, 9.712977460094109e+307, 1.5127066125749517e+308},
+        error(
+            "exp(up(maxarg))", [] { return Core::exp(num(up(kMaxArg), 0)); }, "overflow", NoArg),
+        error(
+            "exp(up(maxarg) + i)", [] { return Core::exp(num(up(kMaxArg), 1)); }, "overflow", NoArg),
         // logb: the base 1e-15 is the smallest taken.
         {"logb(1000, 1e-15)", [] { return Core::logb(num(1000), num(1e-15)); }, -0.2, 0},
-        error("logb(1000, down(1e-15))", [] { return Core::logb(num(1000), num(down(1e-15))); }, "Invalid base", 2),
-        error("logb(1000, -1)", [] { return Core::logb(num(1000), num(-1)); }, "Invalid base", 2),
+        error(
+            "logb(1000, down(1e-15))", [] { return Core::logb(num(1000), num(down(1e-15))); }, "Invalid base", 2),
+        error(
+            "logb(1000, -1)", [] { return Core::logb(num(1000), num(-1)); }, "Invalid base", 2),
         // cosh: |x| up to 710.47 is answered (cosh 710.47 is finite).
         {"cosh(710.47)", [] { return Core::cosh(num(710.47)); }, 1.7871893267684048e+308, 0},
         {"cosh(-710.47)", [] { return Core::cosh(num(-710.47)); }, 1.7871893267684048e+308, 0},
-        error("cosh(up(710.47))", [] { return Core::cosh(num(up(710.47))); }, "overflow", NoArg),
-        error("cosh(-up(710.47))", [] { return Core::cosh(num(-up(710.47))); }, "overflow", NoArg),
+        error(
+            "cosh(up(710.47))", [] { return Core::cosh(num(up(710.47))); }, "overflow", NoArg),
+        error(
+            "cosh(-up(710.47))", [] { return Core::cosh(num(-up(710.47))); }, "overflow", NoArg),
         // fact: 170! is the largest factorial below the overflow.
         {"fact(170)", [] { return Core::fact(num(170)); }, 7.257415615307999e+306, 0},
-        error("fact(171)", [] { return Core::fact(num(171)); }, "overflow", NoArg),
+        error(
+            "fact(171)", [] { return Core::fact(num(171)); }, "overflow", NoArg),
         // mod: quotients of exactly 32 decades either way are still taken.
         {"mod(1e32, 1)", [] { return Core::mod(num(1e32), num(1)); }, 0, 0},
         {"mod(1, 1e32)", [] { return Core::mod(num(1), num(1e32)); }, 1, 0},
-        error("mod(1e33, 1)", [] { return Core::mod(num(1e33), num(1)); }, "significance lost", NoArg),
-        error("mod(1, 1e33)", [] { return Core::mod(num(1), num(1e33)); }, "significance lost", NoArg),
+        error(
+            "mod(1e33, 1)", [] { return Core::mod(num(1e33), num(1)); }, "significance lost", NoArg),
+        error(
+            "mod(1, 1e33)", [] { return Core::mod(num(1), num(1e33)); }, "significance lost", NoArg),
         // delta: integers up to 2^53 - 1 in magnitude.
         {"delta(2^53-1, 2^53-1)", [] { return Core::delta(num(9007199254740991.0), num(9007199254740991.0)); }, 1, 0},
         {"delta(-(2^53-1), 1)", [] { return Core::delta(num(-9007199254740991.0), num(1)); }, 0, 0},
-        error("delta(2^53, 1)", [] { return Core::delta(num(9007199254740992.0), num(1)); }, "must be integer", 1),
-        error("delta(1, 2^53)", [] { return Core::delta(num(1), num(9007199254740992.0)); }, "must be integer", 2),
-        error("delta(1, 0.5)", [] { return Core::delta(num(1), num(0.5)); }, "must be integer", 2),
+        error(
+            "delta(2^53, 1)", [] { return Core::delta(num(9007199254740992.0), num(1)); }, "must be integer", 1),
+        error(
+            "delta(1, 2^53)", [] { return Core::delta(num(1), num(9007199254740992.0)); }, "must be integer", 2),
+        error(
+            "delta(1, 0.5)", [] { return Core::delta(num(1), num(0.5)); }, "must be integer", 2),
     };
     for (const Case& c : cases) check(c);
 }
@@ -121,8 +134,7 @@ TEST(Boundaries, PathSwitchesAtTheirOwnValue) {
         // log of a subnormal |z|: scaled by 2^600, then 600 ln 2 taken off in two parts
         // (the low part moves the answer by about one unit). Pinned: the first real part
         // is one unit from the correctly rounded -712.9966598719371.
-        {"log(1e-310 + 2e-310i)", [] { return Core::log(num(1e-310, 2e-310)); }, -712.996659871937,
-         1.1071487177940904},
+        {"log(1e-310 + 2e-310i)", [] { return Core::log(num(1e-310, 2e-310)); }, -712.996659871937, 1.1071487177940904},
         {"log(3e-320 - 5e-321i)", [] { return Core::log(num(3e-320, -5e-321)); }, -735.7149291152117,
          -0.16514867741462683},
         // sinh(x + iy) splits e^|x| beyond COSH_LIMIT; at it, sinh x cos y and cosh x sin y.
@@ -150,12 +162,9 @@ TEST(Boundaries, PathSwitchesAtTheirOwnValue) {
         // 1 the part stays 0, as the result's kind requires: at 2^40 on both lines, and
         // already at 2^27 on the line through -i, whose w has the denominator x^2 alone.
         {"atan(2^26 + i)", [] { return Core::atan(num(67108864.0, 1)); }, 1.5707963118937354, 0x1.ffffffffffffcp-53},
-        {"atan(-2^26 + i)", [] { return Core::atan(num(-67108864.0, 1)); }, -1.5707963118937354,
-         0x1.ffffffffffffcp-53},
-        {"atan(2^26 + 2 + i)", [] { return Core::atan(num(67108866.0, 1)); }, 1.5707963118937358,
-         2.22044591690142e-16},
-        {"atan(2^27 + i)", [] { return Core::atan(num(134217728.0, 1)); }, 1.570796319344316,
-         0x1.fffffffffffffp-55},
+        {"atan(-2^26 + i)", [] { return Core::atan(num(-67108864.0, 1)); }, -1.5707963118937354, 0x1.ffffffffffffcp-53},
+        {"atan(2^26 + 2 + i)", [] { return Core::atan(num(67108866.0, 1)); }, 1.5707963118937358, 2.22044591690142e-16},
+        {"atan(2^27 + i)", [] { return Core::atan(num(134217728.0, 1)); }, 1.570796319344316, 0x1.fffffffffffffp-55},
         {"atan(2^27 - i)", [] { return Core::atan(num(134217728.0, -1)); }, 1.570796319344316, -0.0},
         {"atan(2^40 + i)", [] { return Core::atan(num(1099511627776.0, 1)); }, 1.570796326793987, -0.0},
         {"atan(2^26 - 1 + i)", [] { return Core::atan(num(67108863.0, 1)); }, 1.5707963118937351,
@@ -192,8 +201,8 @@ TEST(Boundaries, TolerantFloorNudgeIsOneUnit) {
     const struct {
         double x, step, floor;
     } cases[] = {
-        {0.9999999999999999, 1, 1},   {0.9999999999999998, 1, 1}, {0.9999999999999997, 1, 0},
-        {2.9999999999999996, 1, 3},   {2.999999999999999, 1, 2},  {4.999999999999998, 1, 4},
+        {0.9999999999999999, 1, 1},   {0.9999999999999998, 1, 1},   {0.9999999999999997, 1, 0},
+        {2.9999999999999996, 1, 3},   {2.999999999999999, 1, 2},    {4.999999999999998, 1, 4},
         {-1.0000000000000002, 1, -1}, {-1.0000000000000004, 1, -2},
     };
     for (const auto& c : cases) {

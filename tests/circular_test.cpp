@@ -349,7 +349,7 @@ TEST(RealCot, OctantReductionAgainstIndependentValues) {
         {10000.5, 0.9508563926330107},
         {123456.789, -0.05174165530962029},
         {10000000.3, -7.41522112738365},
-        {0.7853981633974483, 1.0},     // pi/4 (the double just below it)
+        {0.7853981633974483, 1.0},            // pi/4 (the double just below it)
         {1073741824.0, -1.2743778716848086},  // 2^30: still reduced
     };
     for (const Ref& r : refs) {

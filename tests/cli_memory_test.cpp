@@ -16,8 +16,8 @@
 
 namespace {
 
-long g_count = 0;      // allocations made while armed
-long g_fail_at = -1;   // number of the allocation to refuse while armed
+long g_count = 0;     // allocations made while armed
+long g_fail_at = -1;  // number of the allocation to refuse while armed
 bool g_armed = false;
 bool g_fired = false;  // the refusal happened
 

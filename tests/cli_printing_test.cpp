@@ -28,10 +28,17 @@ TEST(PrintSignedZeros, ImaginaryParts) {
         bool always_complex;
         const char* text;
     } cases[] = {
-        {1, nz, true, "1 - 0i"},     {1, 0.0, true, "1 + 0i"},    {-1, nz, true, "-1 - 0i"},
-        {nz, nz, true, "-0 - 0i"},   {nz, 0.0, true, "-0 + 0i"},  {1, nz, false, "1"},
-        {-1, nz, false, "-1"},       {nz, nz, false, "-0"},       {0.0, 0.0, false, "0"},
-        {1, -2, false, "1 - 2i"},    {1, tovtest::kNaN, false, "1 + nan*i"},
+        {1, nz, true, "1 - 0i"},
+        {1, 0.0, true, "1 + 0i"},
+        {-1, nz, true, "-1 - 0i"},
+        {nz, nz, true, "-0 - 0i"},
+        {nz, 0.0, true, "-0 + 0i"},
+        {1, nz, false, "1"},
+        {-1, nz, false, "-1"},
+        {nz, nz, false, "-0"},
+        {0.0, 0.0, false, "0"},
+        {1, -2, false, "1 - 2i"},
+        {1, tovtest::kNaN, false, "1 + nan*i"},
         {1, -tovtest::kInf, false, "1 - inf*i"},
     };
     for (const auto& c : cases)

@@ -124,7 +124,7 @@ TEST(Parser, PrecedenceAndAssociativity) {
         {"-2 ^ 2", "(neg (pow 2 2))"},
         {"2 ^ -1", "(pow 2 (neg 1))"},
         {"-x * y", "(mul (neg x) y)"},
-        {"--1", "1"},                 // a literal takes its signs at once
+        {"--1", "1"},  // a literal takes its signs at once
         {"--x", "(neg (neg x))"},
         {"+1", "1"},
         {"-+-x", "(neg (neg x))"},
@@ -148,7 +148,7 @@ TEST(Parser, PrecedenceAndAssociativity) {
         {"[1, 2]'", "(ctranspose [1 2])"},
         {"f(x)'", "(ctranspose (f x))"},
         {"1.'", "(transpose 1)"},
-        {"2.^x", "(epow 2 x)"},        // the point goes to the operator
+        {"2.^x", "(epow 2 x)"},  // the point goes to the operator
         {"e * pi", "(mul e pi)"},
     };
     for (const auto& c : cases) EXPECT_EQ(parsed(c.line), c.tree) << c.line;
@@ -161,11 +161,11 @@ TEST(Parser, MatrixRowsSplitOnCommasAndWhiteSpace) {
     } cases[] = {
         {"[1, 2; 3, 4]", "[1 2;3 4]"},
         {"[1 2; 3 4]", "[1 2;3 4]"},
-        {"[1 -2]", "[1 (neg 2)]"},      // sign after space, none before the operand: new element
-        {"[1 - 2]", "[(sub 1 2)]"},     // spaced on both sides: the operator
+        {"[1 -2]", "[1 (neg 2)]"},   // sign after space, none before the operand: new element
+        {"[1 - 2]", "[(sub 1 2)]"},  // spaced on both sides: the operator
         {"[1-2]", "[(sub 1 2)]"},
         {"[1 +2]", "[1 2]"},
-        {"[a (1)]", "[a 1]"},           // a call needs the parenthesis right after the name
+        {"[a (1)]", "[a 1]"},  // a call needs the parenthesis right after the name
         {"[a(1)]", "[(a 1)]"},
         {"[f(1 -2)]", "[(f (sub 1 2))]"},  // inside parentheses white space separates nothing
         {"[(1 -2) 3]", "[(sub 1 2) 3]"},
@@ -208,7 +208,7 @@ TEST(Parser, MalformedLinesAreSyntaxErrors) {
         {"@", "unexpected character '@' at column 1"},
         {"x.", "unexpected character '.' at column 2"},
         {"1 2 @", "unexpected character '@' at column 5"},  // a lexical error anywhere wins
-        {"x = 1; 2", "unexpected ';' at column 6"},  // only a last ; is a statement end
+        {"x = 1; 2", "unexpected ';' at column 6"},         // only a last ; is a statement end
         {"x'y", "unexpected name 'y' at column 3"},
         {"1 ;;", "unexpected ';' at column 3"},
         {"1 \xff", "unexpected character at column 3"},
@@ -221,7 +221,8 @@ TEST(Parser, MalformedLinesAreSyntaxErrors) {
         {"\"\xed\xa0\x80\"", "string is not valid UTF-8 at column 1"},  // an encoded surrogate
         {"\"\xc0\xaf\"", "string is not valid UTF-8 at column 1"},      // overlong
     };
-    for (const auto& c : cases) EXPECT_EQ(json(c.line), std::string("{\"host_error\": \"") + c.message + "\"}") << c.line;
+    for (const auto& c : cases)
+        EXPECT_EQ(json(c.line), std::string("{\"host_error\": \"") + c.message + "\"}") << c.line;
 }
 
 TEST(Parser, DeepNestingIsRefusedNotOverflowed) {
@@ -252,11 +253,12 @@ TEST(Parser, FlatChainsOfAnyLengthEvaluate) {
     EXPECT_EQ(json(sum), R"({"num": [1e+05, 0]})");
     EXPECT_EQ(json(product), R"({"num": [1, 0]})");
     EXPECT_EQ(json(signs + "x"), R"({"host_error": "unknown name 'x'"})");
-    EXPECT_EQ(json(signs + "2"), R"({"num": [2, 0]})");        // an even count of signs
+    EXPECT_EQ(json(signs + "2"), R"({"num": [2, 0]})");          // an even count of signs
     EXPECT_EQ(json("-" + signs + "2"), R"({"num": [-2, -0]})");  // odd: neg, as -2 alone
-    EXPECT_EQ(json(powers), R"({"num": [1, 0]})");  // 1^(2^(2^...)): right to left
+    EXPECT_EQ(json(powers), R"({"num": [1, 0]})");               // 1^(2^(2^...)): right to left
     EXPECT_EQ(json(mixed), R"({"num": [50001, 0]})");
-    EXPECT_EQ(json("[" + sum + ", " + product + "]"), R"({"mat": {"rows": 1, "cols": 2, "re": [1e+05, 1], "im": null}})");
+    EXPECT_EQ(json("[" + sum + ", " + product + "]"),
+              R"({"mat": {"rows": 1, "cols": 2, "re": [1e+05, 1], "im": null}})");
 }
 
 // The lexer hands over one token at a time and the tree stores number literals inline,
@@ -317,18 +319,9 @@ TEST(Parser, LinesLeftOpenAreIncomplete) {
         const char* text;
         bool incomplete;
     } cases[] = {
-        {"[1, 2;", true},
-        {"f(1,", true},
-        {"(1 +", true},
-        {"[1, 2\n 3, 4", true},
-        {"[1, 2; # more to come", true},
-        {"x = [", true},
-        {"1 +", false},  // nothing open: an error now
-        {"[1, 2]]", false},
-        {"\"abc", false},
-        {"[1 @", false},
-        {"[1, 2]", false},
-        {"", false},
+        {"[1, 2;", true},   {"f(1,", true},   {"(1 +", true},  {"[1, 2\n 3, 4", true}, {"[1, 2; # more to come", true},
+        {"x = [", true},    {"1 +", false},  // nothing open: an error now
+        {"[1, 2]]", false}, {"\"abc", false}, {"[1 @", false}, {"[1, 2]", false},      {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(tovcli::incomplete(c.text), c.incomplete) << c.text;
 }
@@ -410,11 +403,16 @@ TEST(Values, MatricesAreDenseRealOrComplex) {
         {"complex([1; 2], [0; 0])", R"({"mat": {"rows": 2, "cols": 1, "re": [1, 2], "im": [0, 0]}})"},
         {"complex([1, 2], [3, 4])", R"({"mat": {"rows": 1, "cols": 2, "re": [1, 2], "im": [3, 4]}})"},
         // Both read their matrices through windows.
-        {"complex(window([1, 2; 3, 4], 0, 1, 2, 1), [5; 6])", R"({"mat": {"rows": 2, "cols": 1, "re": [2, 4], "im": [5, 6]}})"},
-        {"nested(window(complex([1, 2; 3, 4], [5, 6; 7, 8]), 1, 0, 1, 2))", R"({"mat": {"rows": 1, "cols": 2, "re": [3, 4], "im": [7, 8]}, "nested": true, "elems": [{"num": [3, 7]}, {"num": [4, 8]}]})"},
-        {"nested([1, 2; 3, 4])", R"({"mat": {"rows": 2, "cols": 2, "re": [1, 3, 2, 4], "im": null}, "nested": true, "elems": [{"num": [1, 0]}, {"num": [3, 0]}, {"num": [2, 0]}, {"num": [4, 0]}]})"},
-        {"nested(complex([1], [2]))", R"({"mat": {"rows": 1, "cols": 1, "re": [1], "im": [2]}, "nested": true, "elems": [{"num": [1, 2]}]})"},
-        {"[[1; 2], 3]", R"({"mat": {"rows": 1, "cols": 2, "re": [NaN, 3], "im": [NaN, 0]}, "nested": true, "elems": [{"mat": {"rows": 2, "cols": 1, "re": [1, 2], "im": null}}, {"num": [3, 0]}]})"},
+        {"complex(window([1, 2; 3, 4], 0, 1, 2, 1), [5; 6])",
+         R"({"mat": {"rows": 2, "cols": 1, "re": [2, 4], "im": [5, 6]}})"},
+        {"nested(window(complex([1, 2; 3, 4], [5, 6; 7, 8]), 1, 0, 1, 2))",
+         R"({"mat": {"rows": 1, "cols": 2, "re": [3, 4], "im": [7, 8]}, "nested": true, "elems": [{"num": [3, 7]}, {"num": [4, 8]}]})"},
+        {"nested([1, 2; 3, 4])",
+         R"({"mat": {"rows": 2, "cols": 2, "re": [1, 3, 2, 4], "im": null}, "nested": true, "elems": [{"num": [1, 0]}, {"num": [3, 0]}, {"num": [2, 0]}, {"num": [4, 0]}]})"},
+        {"nested(complex([1], [2]))",
+         R"({"mat": {"rows": 1, "cols": 1, "re": [1], "im": [2]}, "nested": true, "elems": [{"num": [1, 2]}]})"},
+        {"[[1; 2], 3]",
+         R"({"mat": {"rows": 1, "cols": 2, "re": [NaN, 3], "im": [NaN, 0]}, "nested": true, "elems": [{"mat": {"rows": 2, "cols": 1, "re": [1, 2], "im": null}}, {"num": [3, 0]}]})"},
     };
     for (const auto& c : cases) EXPECT_EQ(json(c.line), c.json) << c.line;
 
@@ -490,7 +488,8 @@ TEST(Values, EvaluatorErrorsAreHostErrors) {
         {"window([1, 2; 3, 4], 0.5, 0, 1, 1)", "window: the first row must be a whole number from 0 to 2147483647"},
         {"window([1, 2; 3, 4], 0, -1, 1, 1)", "window: the first column must be a whole number from 0 to 2147483647"},
         {"window([1, 2; 3, 4], 0, 0, nan, 1)", "window: the row count must be a whole number from 0 to 2147483647"},
-        {"window([1, 2; 3, 4], 0, 0, 1, 1e300)", "window: the column count must be a whole number from 0 to 2147483647"},
+        {"window([1, 2; 3, 4], 0, 0, 1, 1e300)",
+         "window: the column count must be a whole number from 0 to 2147483647"},
         {"window([1, 2; 3, 4], 0, 0, 1, \"a\")", "window: the column count must be a scalar"},
         {"window(nested([1]), 0, 0, 1, 1)", "window of a nested matrix is not supported"},
         {"range(1, [2])", "range needs a scalar"},
@@ -513,10 +512,12 @@ TEST(Values, CommandsSetTheStrictOption) {
     EXPECT_TRUE(Kra::RuntimeOptions::strict());
     EXPECT_EQ(json(s, "  :strict off  "), R"({"ok": true})");
     EXPECT_FALSE(Kra::RuntimeOptions::strict());
-    EXPECT_EQ(json(s, ":strict maybe"), R"j({"host_error": "unknown command ':strict maybe' (try :strict on or :strict off)"})j");
+    EXPECT_EQ(json(s, ":strict maybe"),
+              R"j({"host_error": "unknown command ':strict maybe' (try :strict on or :strict off)"})j");
     EXPECT_EQ(json(s, ":help"), R"j({"host_error": "unknown command ':help' (try :strict on or :strict off)"})j");
     // Control characters of a bad command are not echoed into the message.
-    EXPECT_EQ(json(s, std::string(":\0\n\xff", 4)), R"j({"host_error": "unknown command ':???' (try :strict on or :strict off)"})j");
+    EXPECT_EQ(json(s, std::string(":\0\n\xff", 4)),
+              R"j({"host_error": "unknown command ':???' (try :strict on or :strict off)"})j");
     EXPECT_FALSE(Kra::RuntimeOptions::strict());
     EXPECT_EQ(tovcli::to_human(s.run_line(":strict on"), {}), "strict comparisons on");
 }
@@ -574,9 +575,12 @@ TEST(Operators, ElementWiseOverMatrices) {
         {"-[1, 2; 3, 4]", R"({"mat": {"rows": 2, "cols": 2, "re": [-1, -3, -2, -4], "im": null}})"},
         // A windowed operand is read through its window.
         {"window([1, 2; 3, 4], 0, 1, 2, 1) * 10", R"({"mat": {"rows": 2, "cols": 1, "re": [20, 40], "im": null}})"},
-        {"[1, 2] * [3, 4]", R"j({"host_error": "* of two matrices: use .* for the element-wise operation (there is no matrix product)"})j"},
-        {"[1; 2] / [3; 4]", R"j({"host_error": "/ of two matrices: use ./ for the element-wise operation (there is no matrix product)"})j"},
-        {"[1, 2] ^ [3, 4]", R"j({"host_error": "^ of two matrices: use .^ for the element-wise operation (there is no matrix product)"})j"},
+        {"[1, 2] * [3, 4]",
+         R"j({"host_error": "* of two matrices: use .* for the element-wise operation (there is no matrix product)"})j"},
+        {"[1; 2] / [3; 4]",
+         R"j({"host_error": "/ of two matrices: use ./ for the element-wise operation (there is no matrix product)"})j"},
+        {"[1, 2] ^ [3, 4]",
+         R"j({"host_error": "^ of two matrices: use .^ for the element-wise operation (there is no matrix product)"})j"},
         {"[1, 2] .* [1; 2]", R"({"error": "array size mismatch", "argument": 4294967295})"},
         {"\"a\" * 2", R"({"error": "must be a scalar or a matrix", "argument": 1})"},
         {"2 ./ null", R"({"error": "must be a scalar or a matrix", "argument": 2})"},
@@ -654,8 +658,10 @@ TEST(Operators, Transpose) {
         {"complex(1, 2)'", R"({"num": [1, -2]})"},
         {"complex(1, 2).'", R"({"num": [1, 2]})"},
         {"5'", R"({"num": [5, 0]})"},
-        {"window([1, 2, 3; 4, 5, 6], 0, 1, 2, 2)'", R"({"mat": {"rows": 2, "cols": 2, "re": [2, 3, 5, 6], "im": null}})"},
-        {"nested([1, 2])'", R"({"mat": {"rows": 2, "cols": 1, "re": [1, 2], "im": null}, "nested": true, "elems": [{"num": [1, 0]}, {"num": [2, 0]}]})"},
+        {"window([1, 2, 3; 4, 5, 6], 0, 1, 2, 2)'",
+         R"({"mat": {"rows": 2, "cols": 2, "re": [2, 3, 5, 6], "im": null}})"},
+        {"nested([1, 2])'",
+         R"({"mat": {"rows": 2, "cols": 1, "re": [1, 2], "im": null}, "nested": true, "elems": [{"num": [1, 0]}, {"num": [2, 0]}]})"},
         {"[]'", R"({"mat": {"rows": 0, "cols": 0, "re": [], "im": null}})"},
         {"sin([0, 0]')", R"({"mat": {"rows": 2, "cols": 1, "re": [0, 0], "im": null}})"},
         {"\"a\"'", R"({"host_error": "transpose needs a number or a matrix"})"},
@@ -685,8 +691,14 @@ TEST(Names, ConstantsAnsAndLines) {
     EXPECT_EQ(json(s, "\"#\" # a string keeps its #"), R"({"str": "#"})");
     // A byte-order mark is skipped at the start of input only.
     Session fresh;
-    EXPECT_EQ(json(fresh, "\xEF\xBB\xBF" "1 + 1"), R"({"num": [2, 0]})");
-    EXPECT_EQ(json(fresh, "\xEF\xBB\xBF" "1"), R"({"host_error": "unexpected character at column 1"})");
+    EXPECT_EQ(json(fresh,
+                   "\xEF\xBB\xBF"
+                   "1 + 1"),
+              R"({"num": [2, 0]})");
+    EXPECT_EQ(json(fresh,
+                   "\xEF\xBB\xBF"
+                   "1"),
+              R"({"host_error": "unexpected character at column 1"})");
 }
 
 TEST(People, NumbersAndMatrices) {
@@ -714,12 +726,10 @@ TEST(People, NumbersAndMatrices) {
         {"complex(1e-7, 100000)", "1e-07 + 100000i", "1.0000e-07 + 100000i"},
         {"complex(nan, -inf)", "nan - inf*i", "nan - inf*i"},
         {"parse_number(\"100000\")", "100000", "100000"},
-        {"[1.5, 2; -3, 4.25]",
-         "2x2 real matrix\n    1.5   2\n   -3     4.25",
+        {"[1.5, 2; -3, 4.25]", "2x2 real matrix\n    1.5   2\n   -3     4.25",
          "2x2 real matrix\n    1.5000   2\n   -3        4.2500"},
         {"[1e-7; 1]", "2x1 real matrix\n   1e-07\n   1", "2x1 real matrix\n   1.0000e-07\n   1"},
-        {"[1 + 2.5i, 3; -1, 0.5 - 1i]",
-         "2x2 complex matrix\n    1 + 2.5i   3   + 0i\n   -1 - 0i     0.5 - 1i",
+        {"[1 + 2.5i, 3; -1, 0.5 - 1i]", "2x2 complex matrix\n    1 + 2.5i   3   + 0i\n   -1 - 0i     0.5 - 1i",
          "2x2 complex matrix\n    1 + 2.5000i   3       + 0i\n   -1 - 0i        0.50000 - 1i"},
     };
     for (const auto& c : cases) {
@@ -756,7 +766,8 @@ TEST(People, LargeMatricesPrintTheirCorners) {
     // On a terminal: as wide as the terminal allows.
     person.full = false;
     person.width = 200;
-    EXPECT_EQ(tovcli::to_human(s.run_line("x"), person), "1x12 real matrix\n   1   2   3   4   5   6   7   8   9   10   11   12");
+    EXPECT_EQ(tovcli::to_human(s.run_line("x"), person),
+              "1x12 real matrix\n   1   2   3   4   5   6   7   8   9   10   11   12");
     person.width = 40;
     EXPECT_NE(tovcli::to_human(s.run_line("x"), person).find("\xE2\x80\xA6"), std::string::npos);
 }
@@ -823,7 +834,8 @@ TEST(Printing, JsonNumbersAndStrings) {
         {"complex(-inf, -0)", R"({"num": [-Infinity, -0]})"},
         {"complex(1e22, 1e-7)", R"({"num": [1e+22, 1e-07]})"},
         // Shortest form: fixed or scientific, whichever is shorter.
-        {"complex(0.30000000000000004, 123456789012345680000)", R"({"num": [0.30000000000000004, 123456789012345683968]})"},
+        {"complex(0.30000000000000004, 123456789012345680000)",
+         R"({"num": [0.30000000000000004, 123456789012345683968]})"},
         {"complex(1e21, 1.5e300)", R"({"num": [1e+21, 1.5e+300]})"},
         {R"("a\"b\\c")", R"({"str": "a\"b\\c"})"},
         {R"("\n\t\r\b\f\u0001\u007f")", R"({"str": "\n\t\r\b\f\u0001\u007f"})"},

@@ -56,15 +56,15 @@ struct Unary {
     const char* name;
     object (*entry)(const object&);
     Element (*element)(double);
-    bool any_shape;                // accepts matrices (windows of several columns)
-    std::vector<double> edges;     // values around the function's own thresholds
+    bool any_shape;             // accepts matrices (windows of several columns)
+    std::vector<double> edges;  // values around the function's own thresholds
 };
 
-constexpr double kMaxArg = 709.782712893384;          // exp overflows just above
-constexpr double kCoshOver = 710.4758600739439;       // the last finite cosh and sinh
-constexpr double kExpUnder = -745.1332191019411;      // the least subnormal exp
-constexpr double kMin = 2.2250738585072014e-308;      // least normal
-constexpr double kSub = 4.9406564584124654e-324;      // least subnormal
+constexpr double kMaxArg = 709.782712893384;      // exp overflows just above
+constexpr double kCoshOver = 710.4758600739439;   // the last finite cosh and sinh
+constexpr double kExpUnder = -745.1332191019411;  // the least subnormal exp
+constexpr double kMin = 2.2250738585072014e-308;  // least normal
+constexpr double kSub = 4.9406564584124654e-324;  // least subnormal
 constexpr double kMax = 1.7976931348623157e308;
 
 std::vector<double> around(std::initializer_list<double> centres, int steps = 3) {
@@ -99,8 +99,8 @@ const std::vector<Unary>& unaries() {
     return u;
 }
 
-const double kSpecials[] = {kNaN, -kNaN, kInf, -kInf, 0.0, -0.0, kSub, -kSub, 3 * kSub, -kMin / 3, kMin,
-                            -kMin, kMax, -kMax, 1.0, -1.0, 0.5, -2.5};
+const double kSpecials[] = {kNaN,      -kNaN, kInf,  -kInf, 0.0,   -0.0, kSub, -kSub, 3 * kSub,
+                            -kMin / 3, kMin,  -kMin, kMax,  -kMax, 1.0,  -1.0, 0.5,   -2.5};
 
 // Values across the ranges: the specials, the function's edges, uniform values at
 // several scales and any bit pattern at all.
@@ -112,9 +112,7 @@ std::vector<double> pool(const Unary& f, std::size_t n, unsigned seed) {
     for (std::size_t k = 0; k < n; ++k) {
         switch (g() % 6) {
             case 0: v.push_back(kSpecials[g() % std::size(kSpecials)]); break;
-            case 1:
-                v.push_back(f.edges.empty() ? near(g) : f.edges[g() % f.edges.size()]);
-                break;
+            case 1: v.push_back(f.edges.empty() ? near(g) : f.edges[g() % f.edges.size()]); break;
             case 2: v.push_back(near(g)); break;
             case 3: v.push_back(wide(g)); break;
             case 4: v.push_back(std::ldexp(unit(g), static_cast<int>(g() % 2100) - 1075)); break;
@@ -141,8 +139,8 @@ std::vector<double> quiet(const Unary& f, const std::vector<double>& v) {
 // offset, or several columns with a stride longer than the column.
 struct Layout {
     const char* name;
-    std::int32_t cols;   // 1, or more for built-ins that accept matrices
-    std::int32_t pad;    // storage rows beyond the window's, per column
+    std::int32_t cols;  // 1, or more for built-ins that accept matrices
+    std::int32_t pad;   // storage rows beyond the window's, per column
     std::int32_t offset;
 };
 const Layout kLayouts[] = {{"contiguous", 1, 0, 0}, {"offset column", 1, 0, 5}, {"strided 3 columns", 3, 4, 2}};
@@ -179,14 +177,14 @@ object place(const std::vector<double>& values, const Layout& l, std::int32_t co
     }
     if (want_error || got_error) {
         if (want_error == got_error) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << f.name << ": raised \"" << (got_error ? got_error->first : "nothing")
-                                             << "\", expected \"" << (want_error ? want_error->first : "nothing")
-                                             << "\"";
+        return ::testing::AssertionFailure()
+               << f.name << ": raised \"" << (got_error ? got_error->first : "nothing") << "\", expected \""
+               << (want_error ? want_error->first : "nothing") << "\"";
     }
     if (got->re.size() != x.size()) return ::testing::AssertionFailure() << f.name << ": wrong size";
     if (got->im.has_value() != complex)
-        return ::testing::AssertionFailure() << f.name << ": result " << (complex ? "real" : "complex")
-                                             << ", expected the other";
+        return ::testing::AssertionFailure()
+               << f.name << ": result " << (complex ? "real" : "complex") << ", expected the other";
     for (std::size_t k = 0; k < x.size(); ++k) {
         const double wi = want[k].ip != 0.0 ? want[k].ip : 0.0;
         if (!same(got->re[k], want[k].rp) || (complex && !same((*got->im)[k], wi)))
@@ -203,7 +201,8 @@ TEST(ColumnPaths, ForcedPathIsTheOneInUse) {
     const char* want = std::getenv("TOV_CPU");
     if (!want) GTEST_SKIP() << "no path forced; in use: " << tov::elementary::path_name(tov::elementary::active_path());
     const std::string w = want;
-    const bool has = w == "scalar" || (w == "avx2" && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) ||
+    const bool has = w == "scalar" ||
+                     (w == "avx2" && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) ||
                      (w == "avx512" && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2") &&
                       __builtin_cpu_supports("fma"));
     if (!has) GTEST_SKIP() << "this CPU lacks " << w;
@@ -241,9 +240,14 @@ TEST(ColumnPaths, AnElementThatRaisesFailsTheWholeColumn) {
         const char* name;
         double bad;
     } cases[] = {
-        {"exp", std::nextafter(kMaxArg, kInf)}, {"exp", kInf},          {"exp", 1e300},
-        {"cosh", std::nextafter(kCoshOver, kInf)}, {"cosh", -std::nextafter(kCoshOver, kInf)},
-        {"cosh", kInf},                         {"cosh", -kInf},        {"log", 0.0},
+        {"exp", std::nextafter(kMaxArg, kInf)},
+        {"exp", kInf},
+        {"exp", 1e300},
+        {"cosh", std::nextafter(kCoshOver, kInf)},
+        {"cosh", -std::nextafter(kCoshOver, kInf)},
+        {"cosh", kInf},
+        {"cosh", -kInf},
+        {"log", 0.0},
         {"log", -0.0},
     };
     for (const Case& c : cases) {

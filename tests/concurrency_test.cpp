@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "support.h"
 #include "sleep_guard.h"
+#include "support.h"
 #include "tov/catalogue.h"
 
 using namespace tovtest;
@@ -26,9 +26,9 @@ using Entry = Tov::CatalogueEntry;
 
 // What a call gave: its error, or its result's kind, shape, realness and elements.
 struct Outcome {
-    std::string error;                                  // message and argument; empty when it returned
-    std::array<std::uint64_t, 3> head{};                // kind, rows, columns
-    bool complex = false;                               // a matrix result carries an imaginary array
+    std::string error;                                   // message and argument; empty when it returned
+    std::array<std::uint64_t, 3> head{};                 // kind, rows, columns
+    bool complex = false;                                // a matrix result carries an imaginary array
     std::vector<std::array<std::uint64_t, 2>> elements;  // real and imaginary bits (+0 when real)
     bool operator==(const Outcome&) const = default;
 };
@@ -107,9 +107,9 @@ std::vector<object> shared_arguments() {
         num(0.0),
         num(-0.0, 2.0),
         num(kNaN),
-        Kra::MatVal(block, nullptr, 3, 1, 3, 0),                   // first three of the block
-        Kra::MatVal(block, block, 3, 1, 3, 2),                    // complex window sharing the block
-        Kra::MatVal(block, nullptr, 2, 2, 4, 1),                  // 2 x 2 window with a gap
+        Kra::MatVal(block, nullptr, 3, 1, 3, 0),  // first three of the block
+        Kra::MatVal(block, block, 3, 1, 3, 2),    // complex window sharing the block
+        Kra::MatVal(block, nullptr, 2, 2, 4, 1),  // 2 x 2 window with a gap
         col({100.0, 0.5, -1e300}),
         object::string(u"2.9999999999999996"),
         object::string(u"-1.5+2i"),
@@ -161,9 +161,7 @@ std::vector<Call> all_calls(const std::vector<object>& args) {
                 break;
             case Entry::Kind::ExportText:
                 for (const std::u16string& s : texts)
-                    add("text", [&e, s] {
-                        return run([&] { return outcome_of(object::string(e.text(s))); });
-                    });
+                    add("text", [&e, s] { return run([&] { return outcome_of(object::string(e.text(s))); }); });
                 break;
             case Entry::Kind::Export1:
             case Entry::Kind::Export2:
@@ -223,8 +221,8 @@ TEST(Concurrency, EveryEntryGivesItsSingleThreadedResultWhileTheOptionToggles) {
     // The shared values tell the two option values apart for some call, so that the
     // toggling is seen.
     const bool any_reader = std::any_of(calls.begin(), calls.end(), [](const Call& c) { return c.reads_option; });
-    const bool any_difference =
-        std::any_of(calls.begin(), calls.end(), [](const Call& c) { return c.reads_option && c.clear != c.strict; });
+    const bool any_difference = std::any_of(calls.begin(), calls.end(),
+                                            [](const Call& c) { return c.reads_option && c.clear != c.strict; });
     EXPECT_EQ(any_difference, any_reader);
 
     constexpr int kWorkers = 3, kRounds = 12;

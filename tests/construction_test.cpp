@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "support.h"
 #include "sleep_guard.h"
+#include "support.h"
 #include "tov/catalogue.h"
 
 using namespace tovtest;
@@ -20,11 +20,11 @@ namespace {
 
 // ---- counting allocation functions (single-threaded use only) ----
 
-long g_live = 0;        // blocks handed out and not yet returned
-long g_count = 0;       // allocations made while armed
-long g_fail_at = -1;    // number of the allocation to refuse while armed
+long g_live = 0;      // blocks handed out and not yet returned
+long g_count = 0;     // allocations made while armed
+long g_fail_at = -1;  // number of the allocation to refuse while armed
 bool g_armed = false;
-bool g_fired = false;   // the refusal happened
+bool g_fired = false;  // the refusal happened
 
 [[gnu::noinline]] void* counted_new(std::size_t n) {
     if (g_armed && g_count++ == g_fail_at) {
@@ -84,7 +84,8 @@ const WindowCase kRefused[] = {
     {"negative rows", 10, -1, 1, 1, 0},
     {"negative columns", 10, 1, -1, 1, 0},
     {"negative offset", 10, 2, 1, 2, -1},
-    {"most negative sizes", 10, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min(), 0, 0},
+    {"most negative sizes", 10, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min(), 0,
+     0},
     {"element count 2^32", 10, 65536, 65536, 65536, 0},
     {"element count 2^31", 10, 65536, 32768, 65536, 0},
     {"element count just above 2^31 - 1", 10, 46341, 46341, 46341, 0},
@@ -136,12 +137,12 @@ TEST(Construction, ArraysShorterThanDeclaredAreRefused) {
     const std::shared_ptr<const double[]> block(new double[8]{1, 2, 3, 4, 5, 6, 7, 8});
     const Kra::DoubleArray five(block, 5), three(block, 3);
     const Kra::ObjectArray two_objects(std::shared_ptr<const object[]>(new object[8]), 2);
-    EXPECT_THROW(Kra::MatVal(five, nullptr, 3, 2), std::invalid_argument);     // dense 3 x 2 needs six
-    EXPECT_THROW(Kra::MatVal(five, 6), std::invalid_argument);                 // real column of six
-    EXPECT_THROW(Kra::MatVal(five, three, 2, 2), std::invalid_argument);       // imaginary part too short
-    EXPECT_THROW(Kra::MatVal(three, five, 2, 2), std::invalid_argument);       // real part too short
-    EXPECT_THROW(Kra::MatVal(five, three, 1, 1, 1, 3), std::invalid_argument); // window past the shorter one
-    EXPECT_THROW(Kra::MatVal(two_objects, 1, 3), std::invalid_argument);       // three nested values
+    EXPECT_THROW(Kra::MatVal(five, nullptr, 3, 2), std::invalid_argument);      // dense 3 x 2 needs six
+    EXPECT_THROW(Kra::MatVal(five, 6), std::invalid_argument);                  // real column of six
+    EXPECT_THROW(Kra::MatVal(five, three, 2, 2), std::invalid_argument);        // imaginary part too short
+    EXPECT_THROW(Kra::MatVal(three, five, 2, 2), std::invalid_argument);        // real part too short
+    EXPECT_THROW(Kra::MatVal(five, three, 1, 1, 1, 3), std::invalid_argument);  // window past the shorter one
+    EXPECT_THROW(Kra::MatVal(two_objects, 1, 3), std::invalid_argument);        // three nested values
     // The same arrays serve every shape that fits the shorter of the two.
     const Kra::MatVal dense(five, nullptr, 5, 1);
     EXPECT_EQ(dense.storage_length(), 5u);

@@ -35,23 +35,23 @@ using MpfrFn = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
 // Random inputs: uniform over bit patterns [lo, hi] (covers every binade alike) or
 // uniform over the values [lo, hi].
 struct Range {
-  const char* what;
-  bool by_bits;
-  double lo, hi;
+    const char* what;
+    bool by_bits;
+    double lo, hi;
 };
 
 struct Special {
-  double x, expected;
+    double x, expected;
 };
 
 struct Function {
-  const char* name;
-  double (*scalar)(double) noexcept;
-  el::detail::UnaryN PathTable::*slot;
-  MpfrFn reference;
-  int symmetry;  // +1 even, -1 odd, 0 none: the hard-case lists hold positive inputs only
-  std::vector<Range> ranges;
-  std::vector<Special> specials;
+    const char* name;
+    double (*scalar)(double) noexcept;
+    el::detail::UnaryN PathTable::*slot;
+    MpfrFn reference;
+    int symmetry;  // +1 even, -1 odd, 0 none: the hard-case lists hold positive inputs only
+    std::vector<Range> ranges;
+    std::vector<Special> specials;
 };
 
 constexpr double inf = std::numeric_limits<double>::infinity();
@@ -63,230 +63,291 @@ void PrintTo(const Function& f, std::ostream* os) { *os << f.name; }
 // One entry per function: its scalar form, array slot, MPFR function, symmetry,
 // random ranges and special values (exp, sinh and cosh join when their sources are built).
 const std::vector<Function>& functions() {
-  static const std::vector<Function> all = {
-      {"log", el::log, &PathTable::log_n, mpfr_log, 0,
-       {{"every positive double", true, min_sub, max_double},
-        {"subnormal", true, min_sub, 0x1.ffffffffffffep-1023},
-        {"[0.5, 2]", false, 0.5, 2.0},
-        {"1 +- 2^-8", false, 1 - 0x1p-8, 1 + 0x1p-8},
-        {"1 +- 2^-30", false, 1 - 0x1p-30, 1 + 0x1p-30}},
-       {{1.0, 0.0}, {0.0, -inf}, {-0.0, -inf}, {inf, inf}, {-inf, nan}, {-1.0, nan}, {-min_sub, nan},
-        {nan, nan}, {-nan, nan}, {min_sub, -0x1.74385446d71c3p+9}, {max_double, 0x1.62e42fefa39efp+9},
-        {min_normal, -0x1.6232bdd7abcd2p+9}, {2.0, 0x1.62e42fefa39efp-1}, {0x1.0000000000001p+0, 0x1.fffffffffffffp-53},
-        {0x1.fffffffffffffp-1, -0x1.0000000000000p-53}}},
-      {"exp", el::exp, &PathTable::exp_n, mpfr_exp, 0,
-       {{"[-746, 710]", false, -746.0, 710.0},
-        {"[-1, 1]", false, -1.0, 1.0},
-        {"|x| < 2^-20", true, min_sub, 0x1p-20},
-        {"subnormal results", false, -745.2, -708.4},
-        {"near overflow", false, 709.0, 0x1.62e42fefa39efp+9}},
-       {{0.0, 1.0}, {-0.0, 1.0}, {inf, inf}, {-inf, 0.0}, {nan, nan}, {min_sub, 1.0},
-        {0x1.62e42fefa39efp+9, 0x1.fffffffffff2ap+1023}, {0x1.62e42fefa39f0p+9, inf},
-        {-0x1.74910d52d3051p+9, min_sub}, {-0x1.74910d52d3052p+9, 0.0}, {-740.0, 0x0.0000000000055p-1022},
-        {-708.0, 0x1.7c8ab2288c9abp-1022}, {1.0, 0x1.5bf0a8b145769p+1}, {-1.0, 0x1.78b56362cef38p-2},
-        {0x1p-30, 0x1.0000000400000p+0}}},
-      {"sinh", el::sinh, &PathTable::sinh_n, mpfr_sinh, -1,
-       {{"[0, 720]", false, 0.0, 720.0},
-        {"[0, 1]", false, 0.0, 1.0},
-        {"tiny", true, min_sub, 0x1p-20},
-        {"near overflow", false, 700.0, 0x1.633ce8fb9f87dp+9}},
-       {{0.0, 0.0}, {-0.0, -0.0}, {inf, inf}, {-inf, -inf}, {nan, nan}, {min_sub, min_sub}, {-min_sub, -min_sub},
-        {0x1p-30, 0x1p-30}, {0x1.633ce8fb9f87dp+9, 0x1.ffffffffffd3bp+1023}, {0x1.633ce8fb9f87ep+9, inf},
-        {-0x1.633ce8fb9f87ep+9, -inf}, {-740.0, -inf}, {1.0, 0x1.2cd9fc44eb982p+0}, {0.5, 0x1.0acd00fe63b97p-1}}},
-      {"cosh", el::cosh, &PathTable::cosh_n, mpfr_cosh, +1,
-       {{"[0, 720]", false, 0.0, 720.0},
-        {"[0, 1]", false, 0.0, 1.0},
-        {"tiny", true, min_sub, 0x1p-20},
-        {"near overflow", false, 700.0, 0x1.633ce8fb9f87dp+9}},
-       {{0.0, 1.0}, {-0.0, 1.0}, {inf, inf}, {-inf, inf}, {nan, nan}, {min_sub, 1.0}, {0x1p-30, 1.0},
-        {0x1.633ce8fb9f87dp+9, 0x1.ffffffffffd3bp+1023}, {0x1.633ce8fb9f87ep+9, inf}, {-0x1.633ce8fb9f87ep+9, inf},
-        {1.0, 0x1.8b07551d9f550p+0}, {0.5, 0x1.20ac1862ae8d0p+0}}},
-  };
-  return all;
+    static const std::vector<Function> all = {
+        {"log",
+         el::log,
+         &PathTable::log_n,
+         mpfr_log,
+         0,
+         {{"every positive double", true, min_sub, max_double},
+          {"subnormal", true, min_sub, 0x1.ffffffffffffep-1023},
+          {"[0.5, 2]", false, 0.5, 2.0},
+          {"1 +- 2^-8", false, 1 - 0x1p-8, 1 + 0x1p-8},
+          {"1 +- 2^-30", false, 1 - 0x1p-30, 1 + 0x1p-30}},
+         {{1.0, 0.0},
+          {0.0, -inf},
+          {-0.0, -inf},
+          {inf, inf},
+          {-inf, nan},
+          {-1.0, nan},
+          {-min_sub, nan},
+          {nan, nan},
+          {-nan, nan},
+          {min_sub, -0x1.74385446d71c3p+9},
+          {max_double, 0x1.62e42fefa39efp+9},
+          {min_normal, -0x1.6232bdd7abcd2p+9},
+          {2.0, 0x1.62e42fefa39efp-1},
+          {0x1.0000000000001p+0, 0x1.fffffffffffffp-53},
+          {0x1.fffffffffffffp-1, -0x1.0000000000000p-53}}},
+        {"exp",
+         el::exp,
+         &PathTable::exp_n,
+         mpfr_exp,
+         0,
+         {{"[-746, 710]", false, -746.0, 710.0},
+          {"[-1, 1]", false, -1.0, 1.0},
+          {"|x| < 2^-20", true, min_sub, 0x1p-20},
+          {"subnormal results", false, -745.2, -708.4},
+          {"near overflow", false, 709.0, 0x1.62e42fefa39efp+9}},
+         {{0.0, 1.0},
+          {-0.0, 1.0},
+          {inf, inf},
+          {-inf, 0.0},
+          {nan, nan},
+          {min_sub, 1.0},
+          {0x1.62e42fefa39efp+9, 0x1.fffffffffff2ap+1023},
+          {0x1.62e42fefa39f0p+9, inf},
+          {-0x1.74910d52d3051p+9, min_sub},
+          {-0x1.74910d52d3052p+9, 0.0},
+          {-740.0, 0x0.0000000000055p-1022},
+          {-708.0, 0x1.7c8ab2288c9abp-1022},
+          {1.0, 0x1.5bf0a8b145769p+1},
+          {-1.0, 0x1.78b56362cef38p-2},
+          {0x1p-30, 0x1.0000000400000p+0}}},
+        {"sinh",
+         el::sinh,
+         &PathTable::sinh_n,
+         mpfr_sinh,
+         -1,
+         {{"[0, 720]", false, 0.0, 720.0},
+          {"[0, 1]", false, 0.0, 1.0},
+          {"tiny", true, min_sub, 0x1p-20},
+          {"near overflow", false, 700.0, 0x1.633ce8fb9f87dp+9}},
+         {{0.0, 0.0},
+          {-0.0, -0.0},
+          {inf, inf},
+          {-inf, -inf},
+          {nan, nan},
+          {min_sub, min_sub},
+          {-min_sub, -min_sub},
+          {0x1p-30, 0x1p-30},
+          {0x1.633ce8fb9f87dp+9, 0x1.ffffffffffd3bp+1023},
+          {0x1.633ce8fb9f87ep+9, inf},
+          {-0x1.633ce8fb9f87ep+9, -inf},
+          {-740.0, -inf},
+          {1.0, 0x1.2cd9fc44eb982p+0},
+          {0.5, 0x1.0acd00fe63b97p-1}}},
+        {"cosh",
+         el::cosh,
+         &PathTable::cosh_n,
+         mpfr_cosh,
+         +1,
+         {{"[0, 720]", false, 0.0, 720.0},
+          {"[0, 1]", false, 0.0, 1.0},
+          {"tiny", true, min_sub, 0x1p-20},
+          {"near overflow", false, 700.0, 0x1.633ce8fb9f87dp+9}},
+         {{0.0, 1.0},
+          {-0.0, 1.0},
+          {inf, inf},
+          {-inf, inf},
+          {nan, nan},
+          {min_sub, 1.0},
+          {0x1p-30, 1.0},
+          {0x1.633ce8fb9f87dp+9, 0x1.ffffffffffd3bp+1023},
+          {0x1.633ce8fb9f87ep+9, inf},
+          {-0x1.633ce8fb9f87ep+9, inf},
+          {1.0, 0x1.8b07551d9f550p+0},
+          {0.5, 0x1.20ac1862ae8d0p+0}}},
+    };
+    return all;
 }
 
 std::size_t random_count() {
-  if (const char* s = std::getenv("TOV_ELEMENTARY_N")) return std::strtoull(s, nullptr, 10);
-  return 20000;
+    if (const char* s = std::getenv("TOV_ELEMENTARY_N")) return std::strtoull(s, nullptr, 10);
+    return 20000;
 }
 
 double reference(MpfrFn f, double x) {
-  mpfr_t a, r;
-  mpfr_init2(a, 53);
-  mpfr_init2(r, 53);
-  mpfr_set_d(a, x, MPFR_RNDN);
-  int t = f(r, a, MPFR_RNDN);
-  t = mpfr_subnormalize(r, t, MPFR_RNDN);
-  const double d = mpfr_get_d(r, MPFR_RNDN);
-  mpfr_clear(a);
-  mpfr_clear(r);
-  return d;
+    mpfr_t a, r;
+    mpfr_init2(a, 53);
+    mpfr_init2(r, 53);
+    mpfr_set_d(a, x, MPFR_RNDN);
+    int t = f(r, a, MPFR_RNDN);
+    t = mpfr_subnormalize(r, t, MPFR_RNDN);
+    const double d = mpfr_get_d(r, MPFR_RNDN);
+    mpfr_clear(a);
+    mpfr_clear(r);
+    return d;
 }
 
 bool same(double a, double b) {
-  return (std::isnan(a) && std::isnan(b)) || std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+    return (std::isnan(a) && std::isnan(b)) || std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
 std::string hex(double x) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%a", x);
-  return buf;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%a", x);
+    return buf;
 }
 
 // Counts the inputs where got != the correctly rounded value, reporting the first few.
 struct Tally {
-  std::size_t bad = 0;
-  void check(const char* name, double x, double got, double want) {
-    if (same(got, want)) return;
-    if (++bad <= 10) ADD_FAILURE() << name << "(" << hex(x) << ") = " << hex(got) << ", correctly rounded " << hex(want);
-  }
+    std::size_t bad = 0;
+    void check(const char* name, double x, double got, double want) {
+        if (same(got, want)) return;
+        if (++bad <= 10)
+            ADD_FAILURE() << name << "(" << hex(x) << ") = " << hex(got) << ", correctly rounded " << hex(want);
+    }
 };
 
 // The project's own copy of a function's hardest cases (either name in tests/data).
 std::vector<double> project_hardcases(const std::string& name) {
-  for (const char* stem : {"/tests/data/hardcases_", "/tests/data/elementary_hard_"}) {
-    std::vector<double> xs = tovtest::read_numbers(std::string(TOV_SOURCE_DIR) + stem + name + ".txt");
-    if (!xs.empty()) return xs;
-  }
-  return {};
+    for (const char* stem : {"/tests/data/hardcases_", "/tests/data/elementary_hard_"}) {
+        std::vector<double> xs = tovtest::read_numbers(std::string(TOV_SOURCE_DIR) + stem + name + ".txt");
+        if (!xs.empty()) return xs;
+    }
+    return {};
 }
 
 struct Available {
-  el::Path path;
-  const PathTable* table;
+    el::Path path;
+    const PathTable* table;
 };
 
 std::vector<Available> available_paths() {
-  std::vector<Available> ts;
-  for (el::Path p : {el::Path::scalar, el::Path::avx2, el::Path::avx512})
-    if (const PathTable* t = el::detail::table_for(p)) ts.push_back({p, t});
-  return ts;
+    std::vector<Available> ts;
+    for (el::Path p : {el::Path::scalar, el::Path::avx2, el::Path::avx512})
+        if (const PathTable* t = el::detail::table_for(p)) ts.push_back({p, t});
+    return ts;
 }
 
 class Elementary : public ::testing::TestWithParam<Function> {
- protected:
-  static void SetUpTestSuite() {
-    mpfr_set_emin(-1073);
-    mpfr_set_emax(1024);
-  }
+protected:
+    static void SetUpTestSuite() {
+        mpfr_set_emin(-1073);
+        mpfr_set_emax(1024);
+    }
 
-  // Checks xs (and -xs for symmetric functions) through the scalar form and through
-  // the array form of every available path.
-  static void check_inputs(const Function& fn, std::vector<double> xs) {
-    if (fn.symmetry) {
-      const std::size_t n = xs.size();
-      for (std::size_t i = 0; i < n; ++i) xs.push_back(-xs[i]);
+    // Checks xs (and -xs for symmetric functions) through the scalar form and through
+    // the array form of every available path.
+    static void check_inputs(const Function& fn, std::vector<double> xs) {
+        if (fn.symmetry) {
+            const std::size_t n = xs.size();
+            for (std::size_t i = 0; i < n; ++i) xs.push_back(-xs[i]);
+        }
+        std::vector<double> want(xs.size()), got(xs.size());
+        for (std::size_t i = 0; i < xs.size(); ++i) want[i] = reference(fn.reference, xs[i]);
+        Tally scalar;
+        for (std::size_t i = 0; i < xs.size(); ++i) scalar.check(fn.name, xs[i], fn.scalar(xs[i]), want[i]);
+        EXPECT_EQ(scalar.bad, 0u) << fn.name << ": scalar form, of " << xs.size();
+        for (const Available& a : available_paths()) {
+            (a.table->*fn.slot)(xs.data(), got.data(), xs.size());
+            Tally arr;
+            for (std::size_t i = 0; i < xs.size(); ++i) arr.check(fn.name, xs[i], got[i], want[i]);
+            EXPECT_EQ(arr.bad, 0u) << fn.name << ": array form, path " << el::path_name(a.path) << ", of " << xs.size();
+        }
     }
-    std::vector<double> want(xs.size()), got(xs.size());
-    for (std::size_t i = 0; i < xs.size(); ++i) want[i] = reference(fn.reference, xs[i]);
-    Tally scalar;
-    for (std::size_t i = 0; i < xs.size(); ++i) scalar.check(fn.name, xs[i], fn.scalar(xs[i]), want[i]);
-    EXPECT_EQ(scalar.bad, 0u) << fn.name << ": scalar form, of " << xs.size();
-    for (const Available& a : available_paths()) {
-      (a.table->*fn.slot)(xs.data(), got.data(), xs.size());
-      Tally arr;
-      for (std::size_t i = 0; i < xs.size(); ++i) arr.check(fn.name, xs[i], got[i], want[i]);
-      EXPECT_EQ(arr.bad, 0u) << fn.name << ": array form, path " << el::path_name(a.path) << ", of " << xs.size();
-    }
-  }
 };
 
 TEST_P(Elementary, SpecialValuesAsAnnexF) {
-  const Function& fn = GetParam();
-  for (const Special& s : fn.specials) {
-    EXPECT_PRED2(same, fn.scalar(s.x), s.expected) << fn.name << "(" << hex(s.x) << ")";
-    EXPECT_PRED2(same, reference(fn.reference, s.x), s.expected) << "MPFR " << fn.name << "(" << hex(s.x) << ")";
-  }
-  std::vector<double> xs;
-  for (const Special& s : fn.specials) xs.push_back(s.x);
-  check_inputs(fn, xs);
+    const Function& fn = GetParam();
+    for (const Special& s : fn.specials) {
+        EXPECT_PRED2(same, fn.scalar(s.x), s.expected) << fn.name << "(" << hex(s.x) << ")";
+        EXPECT_PRED2(same, reference(fn.reference, s.x), s.expected) << "MPFR " << fn.name << "(" << hex(s.x) << ")";
+    }
+    std::vector<double> xs;
+    for (const Special& s : fn.specials) xs.push_back(s.x);
+    check_inputs(fn, xs);
 }
 
 TEST_P(Elementary, RandomInputsPerRange) {
-  const Function& fn = GetParam();
-  const std::size_t n = random_count();
-  std::mt19937_64 rng(20261212);
-  for (const Range& r : fn.ranges) {
-    SCOPED_TRACE(r.what);
-    const std::size_t chunk = 1 << 16;
-    for (std::size_t done = 0; done < n; done += chunk) {
-      std::vector<double> xs(std::min(chunk, n - done));
-      if (r.by_bits) {
-        std::uniform_int_distribution<std::uint64_t> d(std::bit_cast<std::uint64_t>(r.lo), std::bit_cast<std::uint64_t>(r.hi));
-        for (double& x : xs) x = std::bit_cast<double>(d(rng));
-      } else {
-        std::uniform_real_distribution<double> d(r.lo, r.hi);
-        for (double& x : xs) x = d(rng);
-      }
-      check_inputs(fn, xs);
-      if (HasFailure()) return;
+    const Function& fn = GetParam();
+    const std::size_t n = random_count();
+    std::mt19937_64 rng(20261212);
+    for (const Range& r : fn.ranges) {
+        SCOPED_TRACE(r.what);
+        const std::size_t chunk = 1 << 16;
+        for (std::size_t done = 0; done < n; done += chunk) {
+            std::vector<double> xs(std::min(chunk, n - done));
+            if (r.by_bits) {
+                std::uniform_int_distribution<std::uint64_t> d(std::bit_cast<std::uint64_t>(r.lo),
+                                                               std::bit_cast<std::uint64_t>(r.hi));
+                for (double& x : xs) x = std::bit_cast<double>(d(rng));
+            } else {
+                std::uniform_real_distribution<double> d(r.lo, r.hi);
+                for (double& x : xs) x = d(rng);
+            }
+            check_inputs(fn, xs);
+            if (HasFailure()) return;
+        }
     }
-  }
 }
 
 TEST_P(Elementary, HardestCasesKeptInTheProject) {
-  const Function& fn = GetParam();
-  const std::vector<double> xs = project_hardcases(fn.name);
-  if (xs.empty()) GTEST_SKIP() << "no project copy of the hard cases of " << fn.name;
-  check_inputs(fn, xs);
+    const Function& fn = GetParam();
+    const std::vector<double> xs = project_hardcases(fn.name);
+    if (xs.empty()) GTEST_SKIP() << "no project copy of the hard cases of " << fn.name;
+    check_inputs(fn, xs);
 }
 
 TEST_P(Elementary, AllPublishedHardCases) {
-  const Function& fn = GetParam();
-  const std::string path = std::string(TOV_SOURCE_DIR) + "/../shared/hardcases/" + fn.name + ".txt";
-  const std::vector<double> xs = tovtest::read_numbers(path);
-  if (xs.empty()) GTEST_SKIP() << path << " is not present";
-  check_inputs(fn, xs);
+    const Function& fn = GetParam();
+    const std::string path = std::string(TOV_SOURCE_DIR) + "/../shared/hardcases/" + fn.name + ".txt";
+    const std::vector<double> xs = tovtest::read_numbers(path);
+    if (xs.empty()) GTEST_SKIP() << path << " is not present";
+    check_inputs(fn, xs);
 }
 
 // Every path gives the bits of the scalar form, over lengths that leave every tail,
 // in place too.
 TEST_P(Elementary, EveryPathGivesTheSameBits) {
-  const Function& fn = GetParam();
-  std::mt19937_64 rng(7);
-  std::vector<double> xs;
-  for (const Special& s : fn.specials) xs.push_back(s.x);
-  for (int i = 0; i < 4000; ++i) xs.push_back(std::bit_cast<double>(rng()));  // every sign, NaNs, subnormals
-  std::uniform_real_distribution<double> near(-30, 30);
-  for (int i = 0; i < 4000; ++i) xs.push_back(near(rng));
-  const std::vector<double> hard = project_hardcases(fn.name);
-  xs.insert(xs.end(), hard.begin(), hard.end());
-  std::shuffle(xs.begin(), xs.end(), rng);
-  std::vector<double> want(xs.size());
-  for (std::size_t i = 0; i < xs.size(); ++i) want[i] = fn.scalar(xs[i]);
-  for (const Available& a : available_paths()) {
-    const PathTable* t = a.table;
-    SCOPED_TRACE(el::path_name(a.path));
-    for (std::size_t len : {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{7}, std::size_t{13}, xs.size()}) {
-      std::vector<double> got(len + 1, 12345.0);
-      (t->*fn.slot)(xs.data(), got.data(), len);
-      for (std::size_t i = 0; i < len; ++i) ASSERT_PRED2(same, got[i], want[i]) << fn.name << "(" << hex(xs[i]) << ")";
-      EXPECT_EQ(got[len], 12345.0) << "wrote past the end";
-      std::vector<double> inplace(xs.begin(), xs.begin() + len);
-      (t->*fn.slot)(inplace.data(), inplace.data(), len);
-      for (std::size_t i = 0; i < len; ++i) ASSERT_PRED2(same, inplace[i], want[i]) << "in place " << hex(xs[i]);
+    const Function& fn = GetParam();
+    std::mt19937_64 rng(7);
+    std::vector<double> xs;
+    for (const Special& s : fn.specials) xs.push_back(s.x);
+    for (int i = 0; i < 4000; ++i) xs.push_back(std::bit_cast<double>(rng()));  // every sign, NaNs, subnormals
+    std::uniform_real_distribution<double> near(-30, 30);
+    for (int i = 0; i < 4000; ++i) xs.push_back(near(rng));
+    const std::vector<double> hard = project_hardcases(fn.name);
+    xs.insert(xs.end(), hard.begin(), hard.end());
+    std::shuffle(xs.begin(), xs.end(), rng);
+    std::vector<double> want(xs.size());
+    for (std::size_t i = 0; i < xs.size(); ++i) want[i] = fn.scalar(xs[i]);
+    for (const Available& a : available_paths()) {
+        const PathTable* t = a.table;
+        SCOPED_TRACE(el::path_name(a.path));
+        for (std::size_t len :
+             {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{7}, std::size_t{13}, xs.size()}) {
+            std::vector<double> got(len + 1, 12345.0);
+            (t->*fn.slot)(xs.data(), got.data(), len);
+            for (std::size_t i = 0; i < len; ++i)
+                ASSERT_PRED2(same, got[i], want[i]) << fn.name << "(" << hex(xs[i]) << ")";
+            EXPECT_EQ(got[len], 12345.0) << "wrote past the end";
+            std::vector<double> inplace(xs.begin(), xs.begin() + len);
+            (t->*fn.slot)(inplace.data(), inplace.data(), len);
+            for (std::size_t i = 0; i < len; ++i) ASSERT_PRED2(same, inplace[i], want[i]) << "in place " << hex(xs[i]);
+        }
     }
-  }
 }
 
 // The accurate path keeps no shared state: threads finishing hard cases at once agree
 // with one thread.
 TEST_P(Elementary, ThreadsAgree) {
-  const Function& fn = GetParam();
-  const std::vector<double> xs = project_hardcases(fn.name);
-  if (xs.empty()) GTEST_SKIP() << "no project hard cases for " << fn.name;
-  std::vector<double> want(xs.size());
-  for (std::size_t i = 0; i < xs.size(); ++i) want[i] = fn.scalar(xs[i]);
-  std::vector<std::vector<double>> got(4, std::vector<double>(xs.size()));
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t)
-    threads.emplace_back([&, t] {
-      for (int rep = 0; rep < 20; ++rep)
-        for (std::size_t i = 0; i < xs.size(); ++i) got[t][i] = fn.scalar(xs[i]);
-    });
-  for (auto& th : threads) th.join();
-  for (int t = 0; t < 4; ++t)
-    for (std::size_t i = 0; i < xs.size(); ++i) ASSERT_PRED2(same, got[t][i], want[i]);
+    const Function& fn = GetParam();
+    const std::vector<double> xs = project_hardcases(fn.name);
+    if (xs.empty()) GTEST_SKIP() << "no project hard cases for " << fn.name;
+    std::vector<double> want(xs.size());
+    for (std::size_t i = 0; i < xs.size(); ++i) want[i] = fn.scalar(xs[i]);
+    std::vector<std::vector<double>> got(4, std::vector<double>(xs.size()));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int rep = 0; rep < 20; ++rep)
+                for (std::size_t i = 0; i < xs.size(); ++i) got[t][i] = fn.scalar(xs[i]);
+        });
+    for (auto& th : threads) th.join();
+    for (int t = 0; t < 4; ++t)
+        for (std::size_t i = 0; i < xs.size(); ++i) ASSERT_PRED2(same, got[t][i], want[i]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Functions, Elementary, ::testing::ValuesIn(functions()),
@@ -298,57 +359,57 @@ using LogStage = void (*)(double, double&, double&);
 
 // The largest relative error of hi + lo against log x at 256 bits, as a power of 2.
 double worst_log_error(LogStage stage, const std::vector<double>& xs) {
-  mpfr_t a, ref, approx, t;
-  mpfr_inits2(256, a, ref, approx, t, static_cast<mpfr_ptr>(nullptr));
-  double worst = -1000;
-  for (double x : xs) {
-    double hi, lo;
-    stage(x, hi, lo);
-    mpfr_set_d(a, x, MPFR_RNDN);
-    mpfr_log(ref, a, MPFR_RNDN);
-    if (mpfr_zero_p(ref)) continue;
-    mpfr_set_d(approx, hi, MPFR_RNDN);
-    mpfr_add_d(approx, approx, lo, MPFR_RNDN);  // exact at 256 bits
-    mpfr_sub(t, approx, ref, MPFR_RNDN);
-    mpfr_div(t, t, ref, MPFR_RNDN);
-    mpfr_abs(t, t, MPFR_RNDN);
-    if (!mpfr_zero_p(t)) worst = std::max(worst, std::log2(mpfr_get_d(t, MPFR_RNDU)));
-  }
-  mpfr_clears(a, ref, approx, t, static_cast<mpfr_ptr>(nullptr));
-  return worst;
+    mpfr_t a, ref, approx, t;
+    mpfr_inits2(256, a, ref, approx, t, static_cast<mpfr_ptr>(nullptr));
+    double worst = -1000;
+    for (double x : xs) {
+        double hi, lo;
+        stage(x, hi, lo);
+        mpfr_set_d(a, x, MPFR_RNDN);
+        mpfr_log(ref, a, MPFR_RNDN);
+        if (mpfr_zero_p(ref)) continue;
+        mpfr_set_d(approx, hi, MPFR_RNDN);
+        mpfr_add_d(approx, approx, lo, MPFR_RNDN);  // exact at 256 bits
+        mpfr_sub(t, approx, ref, MPFR_RNDN);
+        mpfr_div(t, t, ref, MPFR_RNDN);
+        mpfr_abs(t, t, MPFR_RNDN);
+        if (!mpfr_zero_p(t)) worst = std::max(worst, std::log2(mpfr_get_d(t, MPFR_RNDU)));
+    }
+    mpfr_clears(a, ref, approx, t, static_cast<mpfr_ptr>(nullptr));
+    return worst;
 }
 
 TEST(ElementaryLog, FastStagesStayWithinTheirProvenBounds) {
-  std::mt19937_64 rng(3);
-  std::vector<double> xs;
-  std::uniform_int_distribution<std::uint64_t> bits(1, 0x7fefffffffffffffu);
-  for (int i = 0; i < 100000; ++i) xs.push_back(std::bit_cast<double>(bits(rng)));
-  std::uniform_real_distribution<double> near1(-0x1p-8, 0x1p-8);
-  for (int i = 0; i < 100000; ++i) xs.push_back(1 + near1(rng));
-  // Both edges of every table interval, where |z| is largest, in a few binades.
-  for (int j = 181; j <= 362; ++j)
-    for (double edge : {j - 0.5, j + 0.5})
-      for (int k = -3; k <= 3; ++k) {
-        double v = edge / 256;
-        for (int step = 0; step < std::abs(k); ++step) v = std::nextafter(v, k < 0 ? 0.0 : 4.0);
-        for (double scale : {1.0, 2.0, 0.5, 0x1p-1000, 0x1p+1000, 0x1p-1060}) xs.push_back(v * scale);
-      }
-  // Just around 1, where z = m - 1 is tiny and the split of m cancels.
-  for (int k = 1; k <= 2000; ++k) {
-    xs.push_back(1 + k * 0x1p-52);
-    xs.push_back(1 - k * 0x1p-53);
-  }
-  struct Stage {
-    const char* name;
-    LogStage fn;
-    double bound;  // log2 of the proven relative bound
-  };
-  for (const Stage& st : {Stage{"first stage", el::detail::log_first, std::log2(1.53) - 60},
-                          Stage{"second stage", el::detail::log_fast, -68.5}}) {
-    const double worst = worst_log_error(st.fn, xs);
-    std::printf("log %s: largest relative error 2^%.2f over %zu inputs\n", st.name, worst, xs.size());
-    EXPECT_LT(worst, st.bound) << st.name;
-  }
+    std::mt19937_64 rng(3);
+    std::vector<double> xs;
+    std::uniform_int_distribution<std::uint64_t> bits(1, 0x7fefffffffffffffu);
+    for (int i = 0; i < 100000; ++i) xs.push_back(std::bit_cast<double>(bits(rng)));
+    std::uniform_real_distribution<double> near1(-0x1p-8, 0x1p-8);
+    for (int i = 0; i < 100000; ++i) xs.push_back(1 + near1(rng));
+    // Both edges of every table interval, where |z| is largest, in a few binades.
+    for (int j = 181; j <= 362; ++j)
+        for (double edge : {j - 0.5, j + 0.5})
+            for (int k = -3; k <= 3; ++k) {
+                double v = edge / 256;
+                for (int step = 0; step < std::abs(k); ++step) v = std::nextafter(v, k < 0 ? 0.0 : 4.0);
+                for (double scale : {1.0, 2.0, 0.5, 0x1p-1000, 0x1p+1000, 0x1p-1060}) xs.push_back(v * scale);
+            }
+    // Just around 1, where z = m - 1 is tiny and the split of m cancels.
+    for (int k = 1; k <= 2000; ++k) {
+        xs.push_back(1 + k * 0x1p-52);
+        xs.push_back(1 - k * 0x1p-53);
+    }
+    struct Stage {
+        const char* name;
+        LogStage fn;
+        double bound;  // log2 of the proven relative bound
+    };
+    for (const Stage& st : {Stage{"first stage", el::detail::log_first, std::log2(1.53) - 60},
+                            Stage{"second stage", el::detail::log_fast, -68.5}}) {
+        const double worst = worst_log_error(st.fn, xs);
+        std::printf("log %s: largest relative error 2^%.2f over %zu inputs\n", st.name, worst, xs.size());
+        EXPECT_LT(worst, st.bound) << st.name;
+    }
 }
 
 // Every path against the layer's own accurate path (independent of the fast stages,
@@ -356,117 +417,125 @@ TEST(ElementaryLog, FastStagesStayWithinTheirProvenBounds) {
 // over every positive double by bit pattern, and as many within 2^-8 of 1; the long
 // run sets 10^9 (docs/elementary.md).
 TEST(ElementaryLog, AgreesWithTheAccuratePath) {
-  std::uint64_t total = 200000;
-  if (const char* s = std::getenv("TOV_ELEMENTARY_ACCURATE_N")) total = std::strtoull(s, nullptr, 10);
-  std::uint64_t seed = 11;
-  if (const char* s = std::getenv("TOV_ELEMENTARY_SEED")) seed = std::strtoull(s, nullptr, 10);
-  std::mt19937_64 rng(seed);
-  std::uniform_int_distribution<std::uint64_t> bits(1, 0x7fefffffffffffffu);
-  std::uniform_real_distribution<double> near1(-0x1p-8, 0x1p-8);
-  constexpr std::size_t chunk = 1 << 16;
-  std::vector<double> xs(chunk), y(chunk), want(chunk);
-  std::uint64_t bad = 0, done = 0;
-  while (done < total) {
-    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, total - done));
-    for (std::size_t i = 0; i < n; ++i) {
-      xs[i] = i % 2 ? 1 + near1(rng) : std::bit_cast<double>(bits(rng));
-      want[i] = el::detail::log_accurate(xs[i]);
-    }
-    for (el::Path p : {el::Path::scalar, el::Path::avx2, el::Path::avx512}) {
-      const PathTable* t = el::detail::table_for(p);
-      if (!t) continue;
-      t->log_n(xs.data(), y.data(), n);
-      for (std::size_t i = 0; i < n; ++i) {
-        if (!same(y[i], want[i]) || (p == el::Path::scalar && !same(el::log(xs[i]), want[i]))) {
-          if (++bad <= 10) ADD_FAILURE() << "log(" << hex(xs[i]) << ") on " << el::path_name(p);
+    std::uint64_t total = 200000;
+    if (const char* s = std::getenv("TOV_ELEMENTARY_ACCURATE_N")) total = std::strtoull(s, nullptr, 10);
+    std::uint64_t seed = 11;
+    if (const char* s = std::getenv("TOV_ELEMENTARY_SEED")) seed = std::strtoull(s, nullptr, 10);
+    std::mt19937_64 rng(seed);
+    std::uniform_int_distribution<std::uint64_t> bits(1, 0x7fefffffffffffffu);
+    std::uniform_real_distribution<double> near1(-0x1p-8, 0x1p-8);
+    constexpr std::size_t chunk = 1 << 16;
+    std::vector<double> xs(chunk), y(chunk), want(chunk);
+    std::uint64_t bad = 0, done = 0;
+    while (done < total) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, total - done));
+        for (std::size_t i = 0; i < n; ++i) {
+            xs[i] = i % 2 ? 1 + near1(rng) : std::bit_cast<double>(bits(rng));
+            want[i] = el::detail::log_accurate(xs[i]);
         }
-      }
+        for (el::Path p : {el::Path::scalar, el::Path::avx2, el::Path::avx512}) {
+            const PathTable* t = el::detail::table_for(p);
+            if (!t) continue;
+            t->log_n(xs.data(), y.data(), n);
+            for (std::size_t i = 0; i < n; ++i) {
+                if (!same(y[i], want[i]) || (p == el::Path::scalar && !same(el::log(xs[i]), want[i]))) {
+                    if (++bad <= 10) ADD_FAILURE() << "log(" << hex(xs[i]) << ") on " << el::path_name(p);
+                }
+            }
+        }
+        done += n;
+        if (done % (std::uint64_t{1} << 26) == 0) {  // progress of a long run
+            std::printf("log: %llu inputs against the accurate path, %llu differing\n",
+                        static_cast<unsigned long long>(done), static_cast<unsigned long long>(bad));
+            std::fflush(stdout);
+        }
     }
-    done += n;
-    if (done % (std::uint64_t{1} << 26) == 0) {  // progress of a long run
-      std::printf("log: %llu inputs against the accurate path, %llu differing\n",
-                  static_cast<unsigned long long>(done), static_cast<unsigned long long>(bad));
-      std::fflush(stdout);
-    }
-  }
-  std::printf("log: %llu inputs against the accurate path, %llu differing\n", static_cast<unsigned long long>(done),
-              static_cast<unsigned long long>(bad));
-  EXPECT_EQ(bad, 0u);
+    std::printf("log: %llu inputs against the accurate path, %llu differing\n", static_cast<unsigned long long>(done),
+                static_cast<unsigned long long>(bad));
+    EXPECT_EQ(bad, 0u);
 }
 
 // ---- the dispatch ----
 
 TEST(ElementaryDispatch, ForcedPathIsHonouredWhenTheCpuHasIt) {
-  const char* want = std::getenv("TOV_CPU");
-  const el::Path active = el::active_path();
-  EXPECT_NE(el::detail::table_for(active), nullptr) << "the active path must be one the CPU has";
-  if (!want) {
-    GTEST_SKIP() << "TOV_CPU not set: the best path, " << el::path_name(active) << ", is active";
-  }
-  for (el::Path p : {el::Path::scalar, el::Path::avx2, el::Path::avx512})
-    if (std::string(want) == el::path_name(p) && el::detail::table_for(p)) {
-      EXPECT_EQ(active, p);
+    const char* want = std::getenv("TOV_CPU");
+    const el::Path active = el::active_path();
+    EXPECT_NE(el::detail::table_for(active), nullptr) << "the active path must be one the CPU has";
+    if (!want) {
+        GTEST_SKIP() << "TOV_CPU not set: the best path, " << el::path_name(active) << ", is active";
     }
+    for (el::Path p : {el::Path::scalar, el::Path::avx2, el::Path::avx512})
+        if (std::string(want) == el::path_name(p) && el::detail::table_for(p)) {
+            EXPECT_EQ(active, p);
+        }
 }
 
 // The public array forms run the chosen path: the scalar bits, hard cases included.
 TEST(ElementaryDispatch, PublicArrayFormsGiveTheScalarBits) {
-  std::mt19937_64 rng(5);
-  std::vector<double> xs = project_hardcases("log");
-  for (int i = 0; i < 3000; ++i) xs.push_back(std::bit_cast<double>(rng()));
-  std::shuffle(xs.begin(), xs.end(), rng);
-  std::vector<double> y(xs.size());
-  el::log_n(xs.data(), y.data(), xs.size());
-  for (std::size_t i = 0; i < xs.size(); ++i) ASSERT_PRED2(same, y[i], el::log(xs[i])) << hex(xs[i]);
+    std::mt19937_64 rng(5);
+    std::vector<double> xs = project_hardcases("log");
+    for (int i = 0; i < 3000; ++i) xs.push_back(std::bit_cast<double>(rng()));
+    std::shuffle(xs.begin(), xs.end(), rng);
+    std::vector<double> y(xs.size());
+    el::log_n(xs.data(), y.data(), xs.size());
+    for (std::size_t i = 0; i < xs.size(); ++i) ASSERT_PRED2(same, y[i], el::log(xs[i])) << hex(xs[i]);
 }
 
 TEST(ElementaryDispatch, PathNames) {
-  EXPECT_STREQ(el::path_name(el::Path::scalar), "scalar");
-  EXPECT_STREQ(el::path_name(el::Path::avx2), "avx2");
-  EXPECT_STREQ(el::path_name(el::Path::avx512), "avx512");
+    EXPECT_STREQ(el::path_name(el::Path::scalar), "scalar");
+    EXPECT_STREQ(el::path_name(el::Path::avx2), "avx2");
+    EXPECT_STREQ(el::path_name(el::Path::avx512), "avx512");
 }
 
 // ---- the memory-bound primitives: every path gives the bits of the plain loop ----
 
 TEST(ElementaryArrays, EveryPathMatchesTheDefinition) {
-  std::mt19937_64 rng(11);
-  std::vector<double> a(1000), b(1000);
-  for (auto& v : a) v = std::bit_cast<double>(rng());
-  for (auto& v : b) v = std::bit_cast<double>(rng());
-  a[0] = 0.0, a[1] = -0.0, a[2] = -nan, a[3] = inf, b[3] = inf, a[4] = -inf, b[4] = inf;
-  for (const Available& av : available_paths()) {
-    const PathTable* t = av.table;
-    SCOPED_TRACE(el::path_name(av.path));
-    for (std::size_t len : {0, 1, 2, 3, 5, 7, 8, 9, 15, 16, 17, 31, 33, 1000}) {
-      std::vector<double> y(len + 1, 777.0);
-      auto unary = [&](el::detail::UnaryN f, auto def, const char* what) {
-        f(a.data(), y.data(), len);
-        for (std::size_t i = 0; i < len; ++i)
-          ASSERT_EQ(std::bit_cast<std::uint64_t>(y[i]), std::bit_cast<std::uint64_t>(def(a[i]))) << what << " at " << i;
-        ASSERT_EQ(y[len], 777.0) << what << " wrote past the end";
-      };
-      auto binary = [&](el::detail::BinaryN f, auto def, const char* what) {
-        f(a.data(), b.data(), y.data(), len);
-        for (std::size_t i = 0; i < len; ++i) {
-          const double w = def(a[i], b[i]);
-          ASSERT_TRUE(same(y[i], w) && (std::isnan(w) || std::bit_cast<std::uint64_t>(y[i]) == std::bit_cast<std::uint64_t>(w)))
-              << what << " at " << i;
+    std::mt19937_64 rng(11);
+    std::vector<double> a(1000), b(1000);
+    for (auto& v : a) v = std::bit_cast<double>(rng());
+    for (auto& v : b) v = std::bit_cast<double>(rng());
+    a[0] = 0.0, a[1] = -0.0, a[2] = -nan, a[3] = inf, b[3] = inf, a[4] = -inf, b[4] = inf;
+    for (const Available& av : available_paths()) {
+        const PathTable* t = av.table;
+        SCOPED_TRACE(el::path_name(av.path));
+        for (std::size_t len : {0, 1, 2, 3, 5, 7, 8, 9, 15, 16, 17, 31, 33, 1000}) {
+            std::vector<double> y(len + 1, 777.0);
+            auto unary = [&](el::detail::UnaryN f, auto def, const char* what) {
+                f(a.data(), y.data(), len);
+                for (std::size_t i = 0; i < len; ++i)
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(y[i]), std::bit_cast<std::uint64_t>(def(a[i])))
+                        << what << " at " << i;
+                ASSERT_EQ(y[len], 777.0) << what << " wrote past the end";
+            };
+            auto binary = [&](el::detail::BinaryN f, auto def, const char* what) {
+                f(a.data(), b.data(), y.data(), len);
+                for (std::size_t i = 0; i < len; ++i) {
+                    const double w = def(a[i], b[i]);
+                    ASSERT_TRUE(same(y[i], w) && (std::isnan(w) || std::bit_cast<std::uint64_t>(y[i]) ==
+                                                                       std::bit_cast<std::uint64_t>(w)))
+                        << what << " at " << i;
+                }
+                ASSERT_EQ(y[len], 777.0) << what << " wrote past the end";
+            };
+            unary(
+                t->neg_n, [](double v) { return -v; }, "neg");
+            unary(
+                t->abs_n, [](double v) { return std::fabs(v); }, "abs");
+            unary(
+                t->copy_n, [](double v) { return v; }, "copy");
+            binary(
+                t->add_n, [](double u, double v) { return u + v; }, "add");
+            binary(
+                t->sub_n, [](double u, double v) { return u - v; }, "sub");
         }
-        ASSERT_EQ(y[len], 777.0) << what << " wrote past the end";
-      };
-      unary(t->neg_n, [](double v) { return -v; }, "neg");
-      unary(t->abs_n, [](double v) { return std::fabs(v); }, "abs");
-      unary(t->copy_n, [](double v) { return v; }, "copy");
-      binary(t->add_n, [](double u, double v) { return u + v; }, "add");
-      binary(t->sub_n, [](double u, double v) { return u - v; }, "sub");
     }
-  }
-  // The public forms run the active path.
-  std::vector<double> y(a.size());
-  el::neg_n(a.data(), y.data(), a.size());
-  for (std::size_t i = 0; i < a.size(); ++i) ASSERT_EQ(std::bit_cast<std::uint64_t>(y[i]), std::bit_cast<std::uint64_t>(-a[i]));
-  el::add_n(a.data(), b.data(), y.data(), a.size());
-  for (std::size_t i = 0; i < a.size(); ++i) ASSERT_PRED2(same, y[i], a[i] + b[i]);
+    // The public forms run the active path.
+    std::vector<double> y(a.size());
+    el::neg_n(a.data(), y.data(), a.size());
+    for (std::size_t i = 0; i < a.size(); ++i)
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(y[i]), std::bit_cast<std::uint64_t>(-a[i]));
+    el::add_n(a.data(), b.data(), y.data(), a.size());
+    for (std::size_t i = 0; i < a.size(); ++i) ASSERT_PRED2(same, y[i], a[i] + b[i]);
 }
 
 }  // namespace

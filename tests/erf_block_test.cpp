@@ -30,8 +30,7 @@ const Fn kFns[] = {
 // the switch at 1.5 and its neighbours, and NaN, infinities and huge values, shuffled.
 std::vector<double> mixed_arguments(std::size_t n, unsigned seed) {
     std::mt19937_64 gen(seed);
-    std::uniform_real_distribution<double> series(-1.5, 1.5), fraction(1.5, 6.0), tail(6.0, 40.0),
-        unit(0.0, 1.0);
+    std::uniform_real_distribution<double> series(-1.5, 1.5), fraction(1.5, 6.0), tail(6.0, 40.0), unit(0.0, 1.0);
     const double edges[] = {0.0,
                             -0.0,
                             1.5,
@@ -68,8 +67,11 @@ std::vector<double> mixed_arguments(std::size_t n, unsigned seed) {
     for (std::size_t k = 0; k < n; ++k) {
         const double sign = unit(gen) < 0.5 ? -1.0 : 1.0;
         switch (gen() % 8) {
-            case 0: case 1: case 2: v.push_back(series(gen)); break;
-            case 3: case 4: v.push_back(sign * fraction(gen)); break;
+            case 0:
+            case 1:
+            case 2: v.push_back(series(gen)); break;
+            case 3:
+            case 4: v.push_back(sign * fraction(gen)); break;
             case 5: v.push_back(sign * tail(gen)); break;
             case 6: v.push_back(sign * std::ldexp(unit(gen), -static_cast<int>(gen() % 1070))); break;
             default: v.push_back(edges[gen() % std::size(edges)]); break;
@@ -128,7 +130,6 @@ TEST(InterleavedErrorFunctions, EntriesOnVectorsAndWindowsMatchScalarKernel) {
     for (const Fn& f : kFns) {
         Dense d = dense_of(f.entry(window(storage, {}, 397, 1, 400, 402)));
         ASSERT_EQ(d.re.size(), 397u);
-        for (std::size_t k = 0; k < 397; ++k)
-            ASSERT_TRUE(same(d.re[k], f.scalar(storage[402 + k]))) << f.name << k;
+        for (std::size_t k = 0; k < 397; ++k) ASSERT_TRUE(same(d.re[k], f.scalar(storage[402 + k]))) << f.name << k;
     }
 }

@@ -31,17 +31,39 @@ struct Env {
     bool ftz_daz;
 };
 const Env kEnvs[] = {
-    {"to nearest", FE_TONEAREST, false},  {"upward", FE_UPWARD, false},
-    {"downward", FE_DOWNWARD, false},     {"toward zero", FE_TOWARDZERO, false},
+    {"to nearest", FE_TONEAREST, false},
+    {"upward", FE_UPWARD, false},
+    {"downward", FE_DOWNWARD, false},
+    {"toward zero", FE_TOWARDZERO, false},
     {"to nearest, FTZ/DAZ", FE_TONEAREST, true},
 };
 
 // Real arguments: the reproductions, the edges of every form, and random ones from
 // tiny to huge of both signs.
 std::vector<double> real_arguments() {
-    std::vector<double> v = {-1.0, 1.0,   0.0,   -0.0,  0.5,    1.5,    -1.5,   1.5000000000000002,
-                             3.0,  -10.0, 25.84, 27.0,  -38.0,  1e-310, 5e-324, -5e-324,
-                             1e300, kInf, -kInf, kNaN, 0.49999999999999994, 0.625, 1.4259814341883403};
+    std::vector<double> v = {-1.0,
+                             1.0,
+                             0.0,
+                             -0.0,
+                             0.5,
+                             1.5,
+                             -1.5,
+                             1.5000000000000002,
+                             3.0,
+                             -10.0,
+                             25.84,
+                             27.0,
+                             -38.0,
+                             1e-310,
+                             5e-324,
+                             -5e-324,
+                             1e300,
+                             kInf,
+                             -kInf,
+                             kNaN,
+                             0.49999999999999994,
+                             0.625,
+                             1.4259814341883403};
     std::mt19937_64 gen(17);
     std::uniform_real_distribution<double> e(-320.0, 3.0), s(-1.0, 1.0);
     for (int i = 0; i < 80; ++i) v.push_back(std::copysign(std::pow(10.0, e(gen)), s(gen)));
@@ -53,12 +75,30 @@ std::vector<double> real_arguments() {
 // to ordinary ones, and random ones.
 std::vector<Kra::num_val> complex_arguments() {
     std::vector<Kra::num_val> v = {
-        {1e-310, 1.5707963267948966}, {-1e-310, -1.5707963267948966}, {5e-324, 5.9}, {1e-300, 7.0},
-        {1e-310, 20.0},               {5e-324, 26.6},                 {0.05, 7.0},   {0.5, 0.5},
-        {1.0, 1.0},                   {-1.0, -1.0},                   {0.13, 1.22},  {1.026372213182541, 0.5517521571720757},
-        {0.1, 5.99},                  {1.1, 1e-300},                  {3.0, 1e-310}, {25.0, 1e-5},
-        {1e-300, 1e-300},             {0.0, 6.0},                     {0.0, 1e-310}, {2.0, 3.0},
-        {kNaN, 1.0},                  {1.0, kNaN},                    {0.0, kInf},   {kInf, 1.0},
+        {1e-310, 1.5707963267948966},
+        {-1e-310, -1.5707963267948966},
+        {5e-324, 5.9},
+        {1e-300, 7.0},
+        {1e-310, 20.0},
+        {5e-324, 26.6},
+        {0.05, 7.0},
+        {0.5, 0.5},
+        {1.0, 1.0},
+        {-1.0, -1.0},
+        {0.13, 1.22},
+        {1.026372213182541, 0.5517521571720757},
+        {0.1, 5.99},
+        {1.1, 1e-300},
+        {3.0, 1e-310},
+        {25.0, 1e-5},
+        {1e-300, 1e-300},
+        {0.0, 6.0},
+        {0.0, 1e-310},
+        {2.0, 3.0},
+        {kNaN, 1.0},
+        {1.0, kNaN},
+        {0.0, kInf},
+        {kInf, 1.0},
     };
     std::mt19937_64 gen(14);
     std::uniform_real_distribution<double> e(-320.0, 1.5), s(-1.0, 1.0);

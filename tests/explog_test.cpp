@@ -1,8 +1,8 @@
 // Exponential and logarithms: the limits of exp, the branch of log on the negative
 // real axis, log0's zero, logb's base checks and its two formulas, and the axes of
 // the two-argument arctangent.
-#include "engine/constants.h"
 #include "kernels/explog.h"
+#include "engine/constants.h"
 #include "support.h"
 
 using namespace tovtest;
@@ -23,10 +23,10 @@ TEST(ZuAtan2, AxesAreFixed) {
     struct C {
         double y, x, r;
     } cases[] = {
-        {0, 0, -Tov::HALF_PI},       {1, 0, Tov::HALF_PI},    {-1, 0, -Tov::HALF_PI},
-        {1, -0.0, Tov::HALF_PI},     {kNaN, 0, -Tov::HALF_PI}, {0, -1, Tov::PI},
-        {-0.0, -1, Tov::PI},         {0, kNaN, Tov::PI},       {0, 1, 0.0},
-        {-0.0, 1, 0.0},              {-1, -1, -2.356194490192345}, {1, 1, Tov::FOURTH_PI},
+        {0, 0, -Tov::HALF_PI},   {1, 0, Tov::HALF_PI},         {-1, 0, -Tov::HALF_PI},
+        {1, -0.0, Tov::HALF_PI}, {kNaN, 0, -Tov::HALF_PI},     {0, -1, Tov::PI},
+        {-0.0, -1, Tov::PI},     {0, kNaN, Tov::PI},           {0, 1, 0.0},
+        {-0.0, 1, 0.0},          {-1, -1, -2.356194490192345}, {1, 1, Tov::FOURTH_PI},
         {kNaN, 1, kNaN},
     };
     for (const C& c : cases) EXPECT_SAME(Tov::zu_atan2(c.y, c.x), c.r) << "(" << c.y << ", " << c.x << ")";

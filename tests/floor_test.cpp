@@ -37,7 +37,7 @@ TEST_F(Option, ScalarsFollowTheOption) {
         {"floor", &Core::floor, kJustBelow3, 3.0, 2.0},
         {"floor", &Core::floor, -0.5, -1.0, -1.0},
         {"floor", &Core::floor, 2.5, 2.0, 2.0},
-        {"ceil", &Core::ceil, -0.5, 0.0, -0.0},   // tolerant ceiling gives +0, IEEE ceiling -0
+        {"ceil", &Core::ceil, -0.5, 0.0, -0.0},  // tolerant ceiling gives +0, IEEE ceiling -0
         {"ceil", &Core::ceil, kJustAbove3, 3.0, 4.0},
         {"ceil", &Core::ceil, 2.5, 3.0, 3.0},
         {"trunc", &Core::trunc, 2.7, 2.0, 2.0},
@@ -107,12 +107,9 @@ TEST_F(Option, FuzzyFormsIgnoreTheOption) {
         Unary f;
         double x, expected;
     } cases[] = {
-        {"floorFuzzy", &Core::floorFuzzy, kJustBelow3, 3.0},
-        {"floorFuzzy", &Core::floorFuzzy, 2.5, 2.0},
-        {"ceilFuzzy", &Core::ceilFuzzy, kJustAbove3, 3.0},
-        {"ceilFuzzy", &Core::ceilFuzzy, -0.5, 0.0},
-        {"truncFuzzy", &Core::truncFuzzy, -kJustBelow3, -3.0},
-        {"truncFuzzy", &Core::truncFuzzy, -0.5, -0.0},
+        {"floorFuzzy", &Core::floorFuzzy, kJustBelow3, 3.0},   {"floorFuzzy", &Core::floorFuzzy, 2.5, 2.0},
+        {"ceilFuzzy", &Core::ceilFuzzy, kJustAbove3, 3.0},     {"ceilFuzzy", &Core::ceilFuzzy, -0.5, 0.0},
+        {"truncFuzzy", &Core::truncFuzzy, -kJustBelow3, -3.0}, {"truncFuzzy", &Core::truncFuzzy, -0.5, -0.0},
     };
     for (bool on : {false, true}) {
         strict(on);
@@ -136,20 +133,18 @@ TEST_F(Option, MultiplesOfAStep) {
     struct Case {
         double x, y, floor, ceil, trunc;
     } cases[] = {
-        {7.3, 2.0, 6.0, 8.0, 6.0},
-        {-7.3, 2.0, -8.0, -6.0, -6.0},
+        {7.3, 2.0, 6.0, 8.0, 6.0},  {-7.3, 2.0, -8.0, -6.0, -6.0},
         {7.3, -2.0, 6.0, 8.0, 6.0},  // only the magnitude of the step counts
-        {7.3, 0.5, 7.0, 7.5, 7.0},
-        {6.0, 3.0, 6.0, 6.0, 6.0},
+        {7.3, 0.5, 7.0, 7.5, 7.0},  {6.0, 3.0, 6.0, 6.0, 6.0},
     };
     struct Entry {
         const char* name;
         Binary f;
         double Case::*expected;
     } entries[] = {
-        {"Floor", &Core::Floor, &Case::floor},         {"Ceil", &Core::Ceil, &Case::ceil},
-        {"Trunc", &Core::Trunc, &Case::trunc},         {"FloorFuzzy", &Core::FloorFuzzy, &Case::floor},
-        {"CeilFuzzy", &Core::CeilFuzzy, &Case::ceil},  {"TruncFuzzy", &Core::TruncFuzzy, &Case::trunc},
+        {"Floor", &Core::Floor, &Case::floor},        {"Ceil", &Core::Ceil, &Case::ceil},
+        {"Trunc", &Core::Trunc, &Case::trunc},        {"FloorFuzzy", &Core::FloorFuzzy, &Case::floor},
+        {"CeilFuzzy", &Core::CeilFuzzy, &Case::ceil}, {"TruncFuzzy", &Core::TruncFuzzy, &Case::trunc},
     };
     for (bool on : {false, true}) {
         strict(on);
@@ -203,8 +198,8 @@ TEST_F(Option, ComplexValuesAndVectorStepsKeepTheirShape) {
 }
 
 TEST_F(Option, StepChecks) {
-    const Binary all[] = {&Core::Floor, &Core::Ceil, &Core::Trunc, &Core::FloorFuzzy, &Core::CeilFuzzy,
-                          &Core::TruncFuzzy};
+    const Binary all[] = {&Core::Floor,      &Core::Ceil,      &Core::Trunc,
+                          &Core::FloorFuzzy, &Core::CeilFuzzy, &Core::TruncFuzzy};
     const Binary exact[] = {&Core::Floor, &Core::Ceil, &Core::Trunc};
     const Binary fuzzy[] = {&Core::FloorFuzzy, &Core::CeilFuzzy, &Core::TruncFuzzy};
     for (bool on : {false, true}) {
@@ -244,16 +239,16 @@ TEST_F(Option, StepChecks) {
 
 TEST_F(Option, WrongKindsAndShapes) {
     const object text = object::string(u"7");
-    const Unary one[] = {&Core::floor, &Core::ceil, &Core::trunc, &Core::floorFuzzy, &Core::ceilFuzzy,
-                         &Core::truncFuzzy};
+    const Unary one[] = {&Core::floor,      &Core::ceil,      &Core::trunc,
+                         &Core::floorFuzzy, &Core::ceilFuzzy, &Core::truncFuzzy};
     for (Unary f : one) {
         EXPECT_RAISES(f(text), "must be a scalar or a vector", 1);
         EXPECT_RAISES(f(object()), "must be a scalar or a vector", 1);
         EXPECT_RAISES(f(mat(2, 2, {1, 2, 3, 4})), "must be vector", 1);
         EXPECT_RAISES(f(nested(2, 1)), "may not be nested", 1);
     }
-    const Binary two[] = {&Core::Floor, &Core::Ceil, &Core::Trunc, &Core::FloorFuzzy, &Core::CeilFuzzy,
-                          &Core::TruncFuzzy};
+    const Binary two[] = {&Core::Floor,      &Core::Ceil,      &Core::Trunc,
+                          &Core::FloorFuzzy, &Core::CeilFuzzy, &Core::TruncFuzzy};
     for (Binary f : two) {
         EXPECT_RAISES(f(text, num(1.0)), "must be a scalar or a matrix", 1);
         EXPECT_RAISES(f(text, text), "must be a scalar or a matrix", 1);

@@ -132,7 +132,9 @@ std::string show(double x) {
     std::snprintf(buf, sizeof buf, "%.17g", x);
     return buf;
 }
-std::string show(const Kra::num_val& z) { return show(z.rp) + (std::signbit(z.ip) ? " - " : " + ") + show(std::fabs(z.ip)) + "i"; }
+std::string show(const Kra::num_val& z) {
+    return show(z.rp) + (std::signbit(z.ip) ? " - " : " + ") + show(std::fabs(z.ip)) + "i";
+}
 
 // ---- the cases ----
 
@@ -141,10 +143,46 @@ std::vector<double> special_values() {
     const double dmin = std::numeric_limits<double>::denorm_min();
     const double nmin = std::numeric_limits<double>::min();
     const double big = std::numeric_limits<double>::max();
-    return {0.0,     -0.0,  inf,     -inf,   kNaN,   dmin,  -dmin,   1e-310, -2.5e-320, nmin, -nmin, big, -big, 1.0,
-            -1.0,    0.5,   -0.5,    2.0,    -2.0,   3.0,   0.1,     1e-10,  1e-300,    1e300, 1.5707963267948966,
-            3.141592653589793, -3.141592653589793, 6.283185307179586, 1e12, -2e12, 4503599627370496.0, 2147483648.0,
-            26.5,    -27.0, 170.0,   171.0,  709.78, 710.48, -745.2, 1e-16};
+    return {0.0,
+            -0.0,
+            inf,
+            -inf,
+            kNaN,
+            dmin,
+            -dmin,
+            1e-310,
+            -2.5e-320,
+            nmin,
+            -nmin,
+            big,
+            -big,
+            1.0,
+            -1.0,
+            0.5,
+            -0.5,
+            2.0,
+            -2.0,
+            3.0,
+            0.1,
+            1e-10,
+            1e-300,
+            1e300,
+            1.5707963267948966,
+            3.141592653589793,
+            -3.141592653589793,
+            6.283185307179586,
+            1e12,
+            -2e12,
+            4503599627370496.0,
+            2147483648.0,
+            26.5,
+            -27.0,
+            170.0,
+            171.0,
+            709.78,
+            710.48,
+            -745.2,
+            1e-16};
 }
 
 // Random doubles over the whole exponent range and near the usual arguments.
@@ -169,7 +207,7 @@ object complex_column(const std::vector<Kra::num_val>& z) {
 }
 
 struct Cases {
-    std::vector<double> reals;             // special and random
+    std::vector<double> reals;            // special and random
     std::vector<Kra::num_val> complexes;  // pairs of specials and random pairs
     std::vector<std::u16string> texts;
 };
@@ -237,8 +275,8 @@ protected:
             const unsigned after = control_word();
 #endif
             leave();
-            EXPECT_EQ(rounding, env->rounding) << e.name << "(" << args << ") under " << env->name
-                                               << " changed the rounding direction";
+            EXPECT_EQ(rounding, env->rounding)
+                << e.name << "(" << args << ") under " << env->name << " changed the rounding direction";
             EXPECT_EQ(traps, env->traps) << e.name << "(" << args << ") under " << env->name
                                          << " changed the unmasked exceptions";
 #if defined(__x86_64__)
@@ -266,12 +304,14 @@ protected:
                     v.emplace_back(show(x), [&e, x](std::string& s) { fingerprint(s, e.unary(num(x))); });
                 for (const Kra::num_val& a : complexes)
                     v.emplace_back(z(a), [&e, a](std::string& s) { fingerprint(s, e.unary(num(a.rp, a.ip))); });
-                v.emplace_back("a real column", [&e, reals](std::string& s) { fingerprint(s, e.unary(real_column(reals))); });
+                v.emplace_back("a real column",
+                               [&e, reals](std::string& s) { fingerprint(s, e.unary(real_column(reals))); });
                 v.emplace_back("a complex column",
                                [&e, complexes](std::string& s) { fingerprint(s, e.unary(complex_column(complexes))); });
                 if (!sleeps)
                     for (const std::u16string& t : cases.texts)
-                        v.emplace_back("a text", [&e, t](std::string& s) { fingerprint(s, e.unary(object::string(t))); });
+                        v.emplace_back("a text",
+                                       [&e, t](std::string& s) { fingerprint(s, e.unary(object::string(t))); });
                 break;
             }
             case Entry::Kind::Binary: {
@@ -364,8 +404,8 @@ TEST_F(FpEnv, EveryEntryGivesTheDefaultResultsUnderEveryEnvironmentWhenAsked) {
         std::vector<std::string> expected;
         for (const auto& [args, f] : list) {
             expected.push_back(run(e, nullptr, args, f));
-            EXPECT_NE(expected.back().rfind("exception ", 0), 0u) << e.name << "(" << args << ") raised a "
-                                                                  << expected.back();
+            EXPECT_NE(expected.back().rfind("exception ", 0), 0u)
+                << e.name << "(" << args << ") raised a " << expected.back();
         }
         for (const Env& env : kEnvs) {
             int differ = 0;
@@ -388,8 +428,8 @@ TEST_F(FpEnv, EveryEntryEndsInTheCallersEnvironment) {
             if (env.traps) continue;  // a host that unmasks exceptions gets their signals
             for (const auto& [args, f] : list) {
                 const std::string got = run(e, &env, args, f);
-                EXPECT_NE(got.rfind("exception ", 0), 0u) << e.name << "(" << args << ") under " << env.name
-                                                          << " raised a " << got;
+                EXPECT_NE(got.rfind("exception ", 0), 0u)
+                    << e.name << "(" << args << ") under " << env.name << " raised a " << got;
             }
         }
     }
@@ -409,9 +449,9 @@ TEST_F(FpEnv, WithoutTheOptionTheCallersRoundingApplies) {
 TEST_F(FpEnv, TheCallersSettingAndFlagsSurvive) {
     const Switched on;
     const unsigned host = (0x1F80u | kFtzDaz | 0x4000u);  // round upward (RC = 10), FTZ, DAZ
-    _mm_setcsr(host | 0x20u);                              // with the caller's own inexact flag
+    _mm_setcsr(host | 0x20u);                             // with the caller's own inexact flag
     const double big = std::numeric_limits<double>::max();
-    const object r = Tov::Core::add(num(big), num(big));   // overflows
+    const object r = Tov::Core::add(num(big), num(big));  // overflows
     const unsigned after_result = _mm_getcsr();
     EXPECT_RAISES(Tov::Core::sin(object::string(u"x")), "must be a scalar or a vector", 1);
     const unsigned after_error = _mm_getcsr();

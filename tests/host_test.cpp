@@ -12,15 +12,15 @@ TEST(MatVal, RefusesWindowsThatDoNotFit) {
     struct Case {
         std::int32_t rows, cols, stride, offset;
     } bad[] = {
-        {-1, 1, 1, 0},      // negative rows
-        {1, -1, 1, 0},      // negative columns
-        {3, 2, 2, 0},       // stride below the row count
-        {3, 2, 3, 1},       // last element one past the end
-        {2, 2, 4, 1},       // second column runs out
-        {1, 1, 1, -1},      // negative offset
-        {1, 1, 1, 6},       // offset at the end
+        {-1, 1, 1, 0},             // negative rows
+        {1, -1, 1, 0},             // negative columns
+        {3, 2, 2, 0},              // stride below the row count
+        {3, 2, 3, 1},              // last element one past the end
+        {2, 2, 4, 1},              // second column runs out
+        {1, 1, 1, -1},             // negative offset
+        {1, 1, 1, 6},              // offset at the end
         {65536, 65536, 65536, 0},  // element count beyond 32 bits
-        {3, 3, 3, 0},       // array shorter than the shape
+        {3, 3, 3, 0},              // array shorter than the shape
     };
     for (const Case& c : bad)
         EXPECT_THROW(Kra::MatVal(a, nullptr, c.rows, c.cols, c.stride, c.offset), std::invalid_argument)

@@ -259,12 +259,13 @@ TEST(InverseHyperbolic, ReciprocalBeyondTheRange) {
 
 TEST(InverseHyperbolic, BranchCutsJoinTheirDocumentedSide) {
     const Cut cuts[] = {
-        {"asinh", 0.0, 2.0, 1, 0},   {"asinh", 0.0, -2.0, -1, 0}, {"asinh", 0.0, 1e200, 1, 0}, {"asinh", 0.0, -1e200, -1, 0},
-        {"acosh", 0.5, 0.0, 0, 1},   {"acosh", -0.5, 0.0, 0, 1},  {"acosh", -2.0, 0.0, 0, 1},  {"acosh", -1e200, 0.0, 0, 1},
-        {"atanh", 2.0, 0.0, 0, -1},  {"atanh", -2.0, 0.0, 0, 1},  {"atanh", 1e10, 0.0, 0, -1}, {"atanh", -1e200, 0.0, 0, 1},
-        {"acoth", 0.5, 0.0, 0, -1},  {"acoth", -0.5, 0.0, 0, -1}, {"acoth", 0.0, 0.0, 0, -1},
-        {"asech", 2.0, 0.0, 0, -1},  {"asech", -2.0, 0.0, 0, -1},
-        {"acsch", 0.0, 0.5, -1, 0},  {"acsch", 0.0, -0.5, 1, 0},
+        {"asinh", 0.0, 2.0, 1, 0},     {"asinh", 0.0, -2.0, -1, 0},  {"asinh", 0.0, 1e200, 1, 0},
+        {"asinh", 0.0, -1e200, -1, 0}, {"acosh", 0.5, 0.0, 0, 1},    {"acosh", -0.5, 0.0, 0, 1},
+        {"acosh", -2.0, 0.0, 0, 1},    {"acosh", -1e200, 0.0, 0, 1}, {"atanh", 2.0, 0.0, 0, -1},
+        {"atanh", -2.0, 0.0, 0, 1},    {"atanh", 1e10, 0.0, 0, -1},  {"atanh", -1e200, 0.0, 0, 1},
+        {"acoth", 0.5, 0.0, 0, -1},    {"acoth", -0.5, 0.0, 0, -1},  {"acoth", 0.0, 0.0, 0, -1},
+        {"asech", 2.0, 0.0, 0, -1},    {"asech", -2.0, 0.0, 0, -1},  {"acsch", 0.0, 0.5, -1, 0},
+        {"acsch", 0.0, -0.5, 1, 0},
     };
     expect_cuts_join(cuts);
 }
@@ -317,12 +318,9 @@ TEST(InverseHyperbolic, NonFiniteArgumentsEndWithAValueOrADocumentedError) {
     expect_only_documented_errors({"asinh", "acosh", "atanh", "acoth", "asech", "acsch"}, {0.5, 0.5},
                                   {"singularity", "domain error"});
     const Case fixed[] = {
-        {"atanh", kNaN, 0.0, 0.0, Tov::HALF_PI},   // no real-axis range holds a NaN
-        {"atanh", kInf, 0.0, 0.0, -Tov::HALF_PI},
-        {"asinh", kInf, 0.0, kInf, 0.0},
-        {"acosh", -kInf, 0.0, kInf, Tov::PI},
-        {"acoth", kInf, 0.0, 0.0, 0.0},
-        {"acoth", 0.0, kInf, 0.0, 0.0},
+        {"atanh", kNaN, 0.0, 0.0, Tov::HALF_PI},  // no real-axis range holds a NaN
+        {"atanh", kInf, 0.0, 0.0, -Tov::HALF_PI}, {"asinh", kInf, 0.0, kInf, 0.0}, {"acosh", -kInf, 0.0, kInf, Tov::PI},
+        {"acoth", kInf, 0.0, 0.0, 0.0},           {"acoth", 0.0, kInf, 0.0, 0.0},
     };
     expect_cases(fixed);
 }

@@ -90,7 +90,7 @@ TEST(KernelLimits, FiniteAndSgnOnEveryKindOfValue) {
         bool finite;
     };
     const Case cases[] = {
-        {0.0, true},       {-0.0, true},      {DBL_MAX, true},     {-DBL_MAX, true},
+        {0.0, true},       {-0.0, true},      {DBL_MAX, true},    {-DBL_MAX, true},
         {0x1p-1074, true}, {INFINITY, false}, {-INFINITY, false}, {NAN, false},
     };
     for (const Case& c : cases) EXPECT_EQ(Tov::finite(c.v), c.finite) << c.v;

@@ -135,14 +135,14 @@ TEST(ErrorModel, IsRmatrixShapeTest) {
 }
 
 TEST(ErrorModel, ScalarFirstGuardRenumbersOnlyMustBeVectorForArgumentOne) {
-    EXPECT_TRUE(raises([] { Tov::scalar_first_guard([]() -> int { Tov::Throw("must be vector", 1); }); },
-                       "must be vector", 2));
-    EXPECT_TRUE(raises([] { Tov::scalar_first_guard([]() -> int { Tov::Throw("must be vector", 2); }); },
-                       "must be vector", 2));
-    EXPECT_TRUE(raises([] { Tov::scalar_first_guard([]() -> int { Tov::Throw("Must be vector", 1); }); },
-                       "Must be vector", 1));
-    EXPECT_TRUE(raises([] { Tov::scalar_first_guard([]() -> int { Tov::Throw("domain error", 1); }); },
-                       "domain error", 1));
+    EXPECT_TRUE(
+        raises([] { Tov::scalar_first_guard([]() -> int { Tov::Throw("must be vector", 1); }); }, "must be vector", 2));
+    EXPECT_TRUE(
+        raises([] { Tov::scalar_first_guard([]() -> int { Tov::Throw("must be vector", 2); }); }, "must be vector", 2));
+    EXPECT_TRUE(
+        raises([] { Tov::scalar_first_guard([]() -> int { Tov::Throw("Must be vector", 1); }); }, "Must be vector", 1));
+    EXPECT_TRUE(
+        raises([] { Tov::scalar_first_guard([]() -> int { Tov::Throw("domain error", 1); }); }, "domain error", 1));
     EXPECT_THROW(Tov::scalar_first_guard([]() -> int { throw std::bad_alloc(); }), std::bad_alloc);
     EXPECT_EQ(Tov::scalar_first_guard([] { return 7; }), 7);
 

@@ -6,12 +6,12 @@
 
 #include <cstdint>
 #include <functional>
-#include <tuple>
-#include <vector>
 #include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <vector>
 
 #include "engine/errors.h"
 #include "support.h"
@@ -177,8 +177,13 @@ TEST(Empty, HostConstructorsStillRefuseWhatTheyRefused) {
     const struct {
         std::int32_t rows, cols, stride, offset;
     } refused[] = {
-        {-1, 0, 0, 0}, {0, -1, 0, 0}, {1, 0, 0, 0} /* stride below rows */, {0, 1, 0, -1}, {65536, 65536, 65536, 0},
-        {1, 4, 1, 0},  {2, 2, 2, 0} /* 4 elements in 3 */,
+        {-1, 0, 0, 0},
+        {0, -1, 0, 0},
+        {1, 0, 0, 0} /* stride below rows */,
+        {0, 1, 0, -1},
+        {65536, 65536, 65536, 0},
+        {1, 4, 1, 0},
+        {2, 2, 2, 0} /* 4 elements in 3 */,
     };
     for (const auto& r : refused)
         EXPECT_THROW(Kra::MatVal(storage, nullptr, r.rows, r.cols, r.stride, r.offset), std::invalid_argument)

@@ -12,16 +12,16 @@ TEST(Mod, RemainderCarriesTheSignOfTheDividend) {
     } cases[] = {
         {7.0, 3.0, 1.0},
         {-7.0, 3.0, -1.0},
-        {7.0, -3.0, 1.0},     // the sign of the divisor plays no part
+        {7.0, -3.0, 1.0},  // the sign of the divisor plays no part
         {-7.0, -3.0, -1.0},
         {5.5, 2.0, 1.5},
         {-5.5, 2.0, -1.5},
-        {0.3, 0.1, 0.0},      // quotient 2.9999999999999996 snapped to 3, remainder noise dropped
+        {0.3, 0.1, 0.0},  // quotient 2.9999999999999996 snapped to 3, remainder noise dropped
         {-0.3, 0.1, 0.0},
         {1.0, 0.1, 0.0},
-        {-6.0, 3.0, 0.0},     // +0, not -0
+        {-6.0, 3.0, 0.0},  // +0, not -0
         {6.0, 3.0, 0.0},
-        {1e-310, 3.0, 0.0},   // dividend below MIN_REAL
+        {1e-310, 3.0, 0.0},  // dividend below MIN_REAL
         {-1e-310, 3.0, 0.0},
         {2.0, 3.0, 2.0},
         // A small negative dividend keeps all its digits.

@@ -35,9 +35,9 @@ std::string show(std::u16string_view s) {
 TEST(NumberCharacters, EachCharacterInEachPlaceAgreesWithTheExpression) {
     // '#' stands for the character under test.
     const std::u16string templates[] = {
-        u"#",      u"1#",     u"#1",     u"1#2",   u"-#1",    u"1e#5",   u"1#+5",   u"1#-5",  u"1e+5#",
-        u"12#",    u"1.5#",   u"1#i",    u"1+2#",  u"1+#i",   u"1#2i",   u"1 # 2i", u"1 +#2i", u"1+2e#3i",
-        u"1+2#+3i", u"1+2e+3#i", u"1#+2i", u"#+2i",  u"1+2i#",  u"1+2.#i",
+        u"#",      u"1#",      u"#1",      u"1#2",      u"-#1",   u"1e#5", u"1#+5",  u"1#-5",
+        u"1e+5#",  u"12#",     u"1.5#",    u"1#i",      u"1+2#",  u"1+#i", u"1#2i",  u"1 # 2i",
+        u"1 +#2i", u"1+2e#3i", u"1+2#+3i", u"1+2e+3#i", u"1#+2i", u"#+2i", u"1+2i#", u"1+2.#i",
     };
     std::u16string units;
     for (char16_t c = 0; c < 0x80; ++c) units.push_back(c);
@@ -78,11 +78,10 @@ TEST(NumberCharacters, BasedNumbersAtTheirDigitLimits) {
         std::u16string text;
         double value;  // NaN: refused with "invalid argument" (argument 1)
     } cases[] = {
-        {u"1b", 1},        {u"2b", kNaN},   {u"101b", 5},    {u"0.1b", 0.5},  {u".1b", 0.5},   {u"-.1b", -0.5},
-        {u".b", kNaN},     {u"-.b", kNaN},  {u"7o", 7},      {u"8o", kNaN},   {u"17o", 15},    {u"9h", 9},
-        {u"0Ah", 10},      {u"0ah", 10},    {u"Ah", kNaN},   {u"Fh", kNaN},   {u"-Ah", kNaN},  {u"0FFh", 255},
-        {u"0.8h", 0.5},    {u"1.1b", 1.5},  {u"0Gh", kNaN},  {u"1.b", 1},     {u"10B", 2},     {u"10O", 8},
-        {u"10H", 16},      {u"1e1b", kNaN},
+        {u"1b", 1},     {u"2b", kNaN}, {u"101b", 5},   {u"0.1b", 0.5}, {u".1b", 0.5},   {u"-.1b", -0.5}, {u".b", kNaN},
+        {u"-.b", kNaN}, {u"7o", 7},    {u"8o", kNaN},  {u"17o", 15},   {u"9h", 9},      {u"0Ah", 10},    {u"0ah", 10},
+        {u"Ah", kNaN},  {u"Fh", kNaN}, {u"-Ah", kNaN}, {u"0FFh", 255}, {u"0.8h", 0.5},  {u"1.1b", 1.5},  {u"0Gh", kNaN},
+        {u"1.b", 1},    {u"10B", 2},   {u"10O", 8},    {u"10H", 16},   {u"1e1b", kNaN},
     };
     for (const Case& c : cases) {
         if (std::isnan(c.value)) {
@@ -105,11 +104,10 @@ TEST(NumberCharacters, DecimalsAroundTheExactIntegerLimit) {
         std::u16string text;
         double value;
     } cases[] = {
-        {u"9007199254740992e-1", 900719925474099.2},      // 2^53: the quick path
-        {u"9007199254740993e-1", 900719925474099.25},     // 2^53 + 1
-        {u"18014398509481983e-1", 1801439850948198.25},   // below 2^54: rounds up as an integer first
-        {u"-18014398509481983e-1", -1801439850948198.25},
-        {u"18014398509481985e-1", 1801439850948198.5},
+        {u"9007199254740992e-1", 900719925474099.2},     // 2^53: the quick path
+        {u"9007199254740993e-1", 900719925474099.25},    // 2^53 + 1
+        {u"18014398509481983e-1", 1801439850948198.25},  // below 2^54: rounds up as an integer first
+        {u"-18014398509481983e-1", -1801439850948198.25}, {u"18014398509481985e-1", 1801439850948198.5},
         {u"36028797018963967e-2", 360287970189639.69},
     };
     for (const Case& c : cases) EXPECT_SAME(Core::parse_number(c.text), c.value) << show(c.text);
@@ -126,7 +124,8 @@ TEST(NumberCharacters, WhiteSpaceAroundANumber) {
             EXPECT_SAME(scalar_of(Core::str2num(str(t))).rp, 12.0) << show(t);
         }
     }
-    for (char16_t w : {char16_t{0x08}, char16_t{0x0E}, char16_t{0x1F}, char16_t{0x7F}, char16_t{0xA0}, char16_t{0x2007}}) {
+    for (char16_t w :
+         {char16_t{0x08}, char16_t{0x0E}, char16_t{0x1F}, char16_t{0x7F}, char16_t{0xA0}, char16_t{0x2007}}) {
         const std::u16string t = u"12" + std::u16string(1, w);
         EXPECT_RAISES(Core::parse_number(t), "invalid argument", 1) << show(t);
         EXPECT_RAISES(Core::str2num(str(t)), "invalid argument", 1) << show(t);
@@ -162,8 +161,8 @@ TEST(CodePage, CharacterCodesAtTheirLimits) {
         double code;
         bool taken;
     } cases[] = {
-        {8, false},  {9, true},    {10, true},   {11, false},  {12, false}, {13, true},   {14, false},
-        {31, false}, {32, true},   {126, true},  {127, true},  {128, true}, {254, true},  {255, true},
+        {8, false},   {9, true},      {10, true},    {11, false},   {12, false},   {13, true},    {14, false},
+        {31, false},  {32, true},     {126, true},   {127, true},   {128, true},   {254, true},   {255, true},
         {256, false}, {255.5, false}, {31.5, false}, {-0.0, false}, {kNaN, false}, {kInf, false},
     };
     for (const Case& c : cases) {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "support.h"
-#include "text/parse.h"
 #include "tests/shape_reference.h"
+#include "text/parse.h"
 
 using namespace tovtest;
 using Tov::Core;
@@ -81,14 +81,46 @@ TEST(Str2num, SignedZeros) {
 
 TEST(Str2num, RefusedTexts) {
     const std::u16string refused[] = {
-        u"", u"   ", u"i", u"j", u"+", u"-i", u"1+2", u"3+4", u"3 4i", u"3+4ii", u"3+i", u"+-1",
+        u"",
+        u"   ",
+        u"i",
+        u"j",
+        u"+",
+        u"-i",
+        u"1+2",
+        u"3+4",
+        u"3 4i",
+        u"3+4ii",
+        u"3+i",
+        u"+-1",
         u"1.2.3",        // fits the shape, refused by the decimal conversion
         u"1e+3i",        // the shape reads "1e" and "3i"; "1e" is no number
         u"1e1e1+1e+1i",  // first number "1e1e1"
-        u"FFh", u"12b", u"9o", u"1e3b", u"3+FFhi", u"3+12bi",
-        u"1e400", u"-1e400",                        // beyond the double range
-        u"inf", u"nan", u"Infinity", u"NaN", u"0x10", u"1,5", u"1 2", u".", u".b", u"1e", u"1..",
-        u"1\u00a02", u"\u00a01", u"1\u3000", u"\u0661", u"\uff11", u"3\u2212 4i",  // non-ASCII look-alikes
+        u"FFh",
+        u"12b",
+        u"9o",
+        u"1e3b",
+        u"3+FFhi",
+        u"3+12bi",
+        u"1e400",
+        u"-1e400",  // beyond the double range
+        u"inf",
+        u"nan",
+        u"Infinity",
+        u"NaN",
+        u"0x10",
+        u"1,5",
+        u"1 2",
+        u".",
+        u".b",
+        u"1e",
+        u"1..",
+        u"1\u00a02",
+        u"\u00a01",
+        u"1\u3000",
+        u"\u0661",
+        u"\uff11",
+        u"3\u2212 4i",  // non-ASCII look-alikes
         std::u16string(u"1\0", 2),
     };
     for (const std::u16string& t : refused) EXPECT_RAISES(Core::str2num(str(t)), "invalid argument", 1) << show(t);
@@ -105,17 +137,40 @@ TEST(ParseNumber, Values) {
         double value;
     } cases[] = {
         // Based numbers.
-        {u"101b", 5}, {u"0FFh", 255}, {u"0ffH", 255}, {u"0.1b", 0.5}, {u"101.b", 5}, {u"-101b", -5},
-        {u"+17o", 15}, {u"17O", 15}, {u"0.8h", 0.5}, {u"1e3h", 483}, {u"1b", 1}, {u"1B", 1}, {u".1b", 0.5},
-        {u"-.1b", -0.5}, {u"0.b", 0}, {u" 101b\t", 5}, {u"7.4o", 7.5}, {u"0A.8h", 10.5},
+        {u"101b", 5},
+        {u"0FFh", 255},
+        {u"0ffH", 255},
+        {u"0.1b", 0.5},
+        {u"101.b", 5},
+        {u"-101b", -5},
+        {u"+17o", 15},
+        {u"17O", 15},
+        {u"0.8h", 0.5},
+        {u"1e3h", 483},
+        {u"1b", 1},
+        {u"1B", 1},
+        {u".1b", 0.5},
+        {u"-.1b", -0.5},
+        {u"0.b", 0},
+        {u" 101b\t", 5},
+        {u"7.4o", 7.5},
+        {u"0A.8h", 10.5},
         {u"1111111111111111111111111111111111111111111111111111111b", 36028797018963968.0},  // 2^55 - 1, rounded
         // Decimal numbers.
-        {u"3.25", 3.25}, {u"1.", 1}, {u".5", 0.5}, {u"+1e+2", 100}, {u"1E-2", 0.01}, {u"  3.25\t", 3.25},
-        {u"1.e5", 100000}, {u"007", 7},
-        {u"0.1", 0.1}, {u"2.4703282292062327e-324", 0}, {u"2.4703282292062328e-324", 4.9406564584124654e-324},
+        {u"3.25", 3.25},
+        {u"1.", 1},
+        {u".5", 0.5},
+        {u"+1e+2", 100},
+        {u"1E-2", 0.01},
+        {u"  3.25\t", 3.25},
+        {u"1.e5", 100000},
+        {u"007", 7},
+        {u"0.1", 0.1},
+        {u"2.4703282292062327e-324", 0},
+        {u"2.4703282292062328e-324", 4.9406564584124654e-324},
         {u"1.7976931348623158e308", 1.7976931348623157e308},  // rounds down to the largest double
-        {u"1" + std::u16string(99, u'0'), 1e99},                 // long text
-        {u"0." + std::u16string(400, u'0') + u"1", 0},           // long text below the double range
+        {u"1" + std::u16string(99, u'0'), 1e99},              // long text
+        {u"0." + std::u16string(400, u'0') + u"1", 0},        // long text below the double range
     };
     for (const Case& c : cases) EXPECT_SAME(Core::parse_number(c.text), c.value) << show(c.text);
     EXPECT_SAME(Core::parse_number(u"-0"), -0.0);
@@ -132,14 +187,31 @@ TEST(ParseNumber, DecimalIsCorrectlyRounded) {
         const double expected = strtod_l(t.c_str(), nullptr, c_locale);
         EXPECT_SAME(Core::parse_number(std::u16string(t.begin(), t.end())), expected) << t;
     };
-    for (const char* t : {"9007199254740992", "9007199254740993", "9007199254740995", "-9007199254740993e-3",
-                          "1e22", "1e23", "1e-22", "1e-23", "9007199254740992e22", "9007199254740992e-22",
-                          "0.3", "123456789012345678901234567890", "1234567890123456789", "12345678901234567891",
-                          "2.2250738585072011e-308", "2.2250738585072012e-308", "4.9e-324", "8.98846567431158e307",
-                          "4503599627370497.5", "4503599627370496.5",
+    for (const char* t : {"9007199254740992",
+                          "9007199254740993",
+                          "9007199254740995",
+                          "-9007199254740993e-3",
+                          "1e22",
+                          "1e23",
+                          "1e-22",
+                          "1e-23",
+                          "9007199254740992e22",
+                          "9007199254740992e-22",
+                          "0.3",
+                          "123456789012345678901234567890",
+                          "1234567890123456789",
+                          "12345678901234567891",
+                          "2.2250738585072011e-308",
+                          "2.2250738585072012e-308",
+                          "4.9e-324",
+                          "8.98846567431158e307",
+                          "4503599627370497.5",
+                          "4503599627370496.5",
                           "1.00000000000000011102230246251565404236316680908203125",  // halfway: ties to even
                           "1.00000000000000011102230246251565404236316680908203126",
-                          "0.000000000000000000000000000001", "100000000000000000000000", "1.0000000000000000000000"})
+                          "0.000000000000000000000000000001",
+                          "100000000000000000000000",
+                          "1.0000000000000000000000"})
         check(t);
     std::mt19937_64 rng(20261212);
     for (int k = 0; k < 20000; ++k) {
@@ -158,11 +230,55 @@ TEST(ParseNumber, DecimalIsCorrectlyRounded) {
 
 TEST(ParseNumber, Refused) {
     const std::u16string refused[] = {
-        u"", u"  ", u"b", u"h", u"+b", u"-h", u".b", u"-.o", u"FFh", u"-FFh", u"12b", u"9o", u"1e3b", u"2b",
-        u"1.0.1b", u"1 b", u"1 0b", u"0Gh", u"1e", u"1e+", u"e5", u".", u"-", u"+", u"+-1", u"1-", u"- 1",
-        u"1.2.3", u"1,000", u"1 000", u"$1", u"(1)", u"0x1A", u"1A", u"1d", u"inf", u"-inf", u"Infinity",
-        u"nan", u"NaN", u"1e400", u"-1e400", u"1.7976931348623159e308", u"1" + std::u16string(400, u'0'),
-        u"\u0661", u"\uff11", u"1\u00a0", u"\u00a01", std::u16string(u"1\0", 2),
+        u"",
+        u"  ",
+        u"b",
+        u"h",
+        u"+b",
+        u"-h",
+        u".b",
+        u"-.o",
+        u"FFh",
+        u"-FFh",
+        u"12b",
+        u"9o",
+        u"1e3b",
+        u"2b",
+        u"1.0.1b",
+        u"1 b",
+        u"1 0b",
+        u"0Gh",
+        u"1e",
+        u"1e+",
+        u"e5",
+        u".",
+        u"-",
+        u"+",
+        u"+-1",
+        u"1-",
+        u"- 1",
+        u"1.2.3",
+        u"1,000",
+        u"1 000",
+        u"$1",
+        u"(1)",
+        u"0x1A",
+        u"1A",
+        u"1d",
+        u"inf",
+        u"-inf",
+        u"Infinity",
+        u"nan",
+        u"NaN",
+        u"1e400",
+        u"-1e400",
+        u"1.7976931348623159e308",
+        u"1" + std::u16string(400, u'0'),
+        u"\u0661",
+        u"\uff11",
+        u"1\u00a0",
+        u"\u00a01",
+        std::u16string(u"1\0", 2),
     };
     for (const std::u16string& t : refused) EXPECT_RAISES(Core::parse_number(t), "invalid argument", 1) << show(t);
 }
@@ -174,10 +290,10 @@ TEST(Wctoi, DigitValues) {
         bool ok;
         int written;  // -1: nothing written
     } cases[] = {
-        {u'7', 8, true, 7},   {u'8', 8, false, 8},  {u'f', 16, true, 15}, {u'F', 16, true, 15},
-        {u'g', 16, false, -1}, {u'0', 2, true, 0},  {u'1', 2, true, 1},   {u'2', 2, false, 2},
-        {u'9', 10, true, 9},  {u'A', 10, false, 10}, {u'a', 16, true, 10}, {u'e', 2, false, 14},
-        {u'.', 16, false, -1}, {u'/', 16, false, -1}, {u':', 16, false, -1}, {u'@', 16, false, -1},
+        {u'7', 8, true, 7},    {u'8', 8, false, 8},   {u'f', 16, true, 15},       {u'F', 16, true, 15},
+        {u'g', 16, false, -1}, {u'0', 2, true, 0},    {u'1', 2, true, 1},         {u'2', 2, false, 2},
+        {u'9', 10, true, 9},   {u'A', 10, false, 10}, {u'a', 16, true, 10},       {u'e', 2, false, 14},
+        {u'.', 16, false, -1}, {u'/', 16, false, -1}, {u':', 16, false, -1},      {u'@', 16, false, -1},
         {u'G', 16, false, -1}, {u'`', 16, false, -1}, {u'\u0661', 16, false, -1}, {u'\uff11', 16, false, -1},
     };
     for (const Case& c : cases) {
@@ -224,10 +340,8 @@ TEST(Shape, GroupsOfTheDocumentedReadings) {
         char16_t sign;
     } cases[] = {
         {u"1e+3i", u"1e", u"3", false, u'+'},  // the longer body run wins over the exponent
-        {u"1e+3", u"1e+3", u"", false, 0},
-        {u"1e-3-4i", u"1e-3", u"4", false, u'-'},
-        {u"3 - -4j", u"3", u"-4", false, u'-'},
-        {u"-2.5J", u"-2.5", u"", true, 0},
+        {u"1e+3", u"1e+3", u"", false, 0},      {u"1e-3-4i", u"1e-3", u"4", false, u'-'},
+        {u"3 - -4j", u"3", u"-4", false, u'-'}, {u"-2.5J", u"-2.5", u"", true, 0},
         {u"0FFh", u"0FFh", u"", false, 0},
     };
     for (const Case& c : cases) {

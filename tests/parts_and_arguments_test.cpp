@@ -21,10 +21,9 @@ TEST(Parts, SwappedPartsShow) {
         // |d| > |c| takes the divisor's second branch; |c| > |d| the first. Pinned: the
         // real parts are one unit from the correctly rounded 0.7 and 0.5.
         {"(1 + 2i) / (1 + 3i)", [] { return Elementwise::divide(num(1, 2), num(1, 3)); }, 0.7000000000000001, -0.1},
-        {"(1 + 2i) / (3 + 1i)", [] { return Elementwise::divide(num(1, 2), num(3, 1)); }, 0.49999999999999994,
-         0.5},
-        {"(2 - 1i) / (0.5 + 4i)", [] { return Elementwise::divide(num(2, -1), num(0.5, 4)); },
-         -0.18461538461538463, -0.5230769230769231},
+        {"(1 + 2i) / (3 + 1i)", [] { return Elementwise::divide(num(1, 2), num(3, 1)); }, 0.49999999999999994, 0.5},
+        {"(2 - 1i) / (0.5 + 4i)", [] { return Elementwise::divide(num(2, -1), num(0.5, 4)); }, -0.18461538461538463,
+         -0.5230769230769231},
         // Two real scalars take the real shortcut.
         {"1 / 4", [] { return Elementwise::divide(num(1), num(4)); }, 0.25, 0},
         {"3 * -2", [] { return Elementwise::times(num(3), num(-2)); }, -6, 0},
@@ -88,9 +87,21 @@ TEST(Arguments, ErrorsNameTheirArgument) {
         {"gthan(i, 1)", [](const object&) { return Core::gthan(num(0, 1), num(1)); }, "must be real", 1},
         {"delta(1, 1.5)", [](const object&) { return Core::delta(num(1), num(1.5)); }, "must be integer", 2},
         {"delta(1.5, 1)", [](const object&) { return Core::delta(num(1.5), num(1)); }, "must be integer", 1},
-        {"atan2(column, matrix)", [](const object& m) { return Core::atan2(col({1, 2}), m); }, "must be vector", 2},
-        {"atan2(matrix, column)", [](const object& m) { return Core::atan2(m, col({1, 2})); }, "must be vector", 1},
-        {"logb(column, matrix)", [](const object& m) { return Core::logb(col({1, 2}), m); }, "must be vector", 2},
+        {"atan2(column, matrix)",
+         [](const object& m) {
+             return Core::atan2(col({1, 2}), m);
+         },
+         "must be vector", 2},
+        {"atan2(matrix, column)",
+         [](const object& m) {
+             return Core::atan2(m, col({1, 2}));
+         },
+         "must be vector", 1},
+        {"logb(column, matrix)",
+         [](const object& m) {
+             return Core::logb(col({1, 2}), m);
+         },
+         "must be vector", 2},
         {"mod(1, 0)", [](const object&) { return Core::mod(num(1), num(0)); }, "must be nonzero", 2},
         {"mod(1, i)", [](const object&) { return Core::mod(num(1), num(0, 1)); }, "must be real", 2},
     };

@@ -10,18 +10,18 @@ TEST(Zuabs, ScaledMagnitude) {
     struct Case {
         double x, y, want;
     } cases[] = {
-        {3, 4, 5},                                  // |x| <= |y|: q = 0.75
-        {4, 3, 5},                                  // |x| > |y|
-        {-3, 0, 3},                                 // real
-        {0, -2, 2},                                 // imaginary
-        {1e300, 1e300, 1.4142135623730952e300},     // no overflow of the squares
-        {1e308, 1e308, 1.4142135623730951e308},     // true magnitude still finite
-        {1.5e308, 1.5e308, kInf},                   // true magnitude beyond the range
+        {3, 4, 5},                               // |x| <= |y|: q = 0.75
+        {4, 3, 5},                               // |x| > |y|
+        {-3, 0, 3},                              // real
+        {0, -2, 2},                              // imaginary
+        {1e300, 1e300, 1.4142135623730952e300},  // no overflow of the squares
+        {1e308, 1e308, 1.4142135623730951e308},  // true magnitude still finite
+        {1.5e308, 1.5e308, kInf},                // true magnitude beyond the range
         {-0.0, 0.0, 0.0},
         {kInf, 1, kInf},
-        {1, kNaN, kNaN},                            // a NaN y is nonzero
+        {1, kNaN, kNaN},  // a NaN y is nonzero
         {kNaN, 0, kNaN},
-        {5e-324, 5e-324, 5e-324},                   // subnormal: 5e-324 * sqrt(2) rounds back
+        {5e-324, 5e-324, 5e-324},  // subnormal: 5e-324 * sqrt(2) rounds back
     };
     for (const Case& c : cases) {
         Kra::num_val r(7, 7);
@@ -43,7 +43,7 @@ TEST(PartsEntries, Scalars) {
         {Core::conjugate, 2, -3, 2, 3},
         {Core::conjugate, 5, 0, 5, -0.0},  // a real scalar gets a -0 imaginary part
         {Core::neg, 2, -3, -2, 3},
-        {Core::neg, 0, 0, -0.0, -0.0},     // negation is the sign flip
+        {Core::neg, 0, 0, -0.0, -0.0},  // negation is the sign flip
         {Core::neg, kNaN, kInf, kNaN, -kInf},
     };
     for (const Case& c : cases) {

@@ -60,13 +60,11 @@ TEST(Zupwr, IntegerExponentKernel) {
         int b;
         double re, im;
     } cases[] = {
-        {{1, 1}, 10, 0, 32},          // (1 + i)^10
-        {{0, 1}, 2, -1, 0},           // i^2
-        {{1, 2}, 0, 1, 0},
-        {{1, 1}, -1, 0.5, -0.5},      // reciprocal through zudiv: exact here
-        {{2, 0}, -2, 0.25, 0},
-        {{0, 2}, 3, -0.0, -8},         // 0*(-4) - 2*0 is -0
-        {{-1, 0}, INT_MIN, 1, 0},     // the most negative int is accepted
+        {{1, 1}, 10, 0, 32},                                // (1 + i)^10
+        {{0, 1}, 2, -1, 0},                                 // i^2
+        {{1, 2}, 0, 1, 0},        {{1, 1}, -1, 0.5, -0.5},  // reciprocal through zudiv: exact here
+        {{2, 0}, -2, 0.25, 0},    {{0, 2}, 3, -0.0, -8},    // 0*(-4) - 2*0 is -0
+        {{-1, 0}, INT_MIN, 1, 0},                           // the most negative int is accepted
     };
     for (const C& c : cases) {
         num_val r(kNaN, kNaN);
@@ -77,7 +75,8 @@ TEST(Zupwr, IntegerExponentKernel) {
 }
 
 TEST(Zupwr, RealBaseRealExponent) {
-    expect_kernel_cases(zupwr_complex,
+    expect_kernel_cases(
+        zupwr_complex,
         {
             {"2^10 by IntPwr", {2}, {10}, 1024, 0},
             {"(-2)^3", {-2}, {3}, -8, 0},
@@ -108,7 +107,8 @@ TEST(Zupwr, RealBaseRealExponent) {
 }
 
 TEST(Zupwr, ComplexBaseOrNegativeBaseWithRealExponent) {
-    expect_kernel_cases(zupwr_complex,
+    expect_kernel_cases(
+        zupwr_complex,
         {
             {"i^2 by zumult", {0, 1}, {2}, -1, 0},
             {"(1+2i)^1 is the base itself", {1, 2}, {1}, 1, 2},
@@ -162,16 +162,18 @@ TEST(Zupwr, NegativeBaseWithAFractionalExponentIsWithinAnUlpPerPart) {
 }
 
 TEST(Zupwr, ComplexExponentTakesTheGeneralPath) {
-    expect_kernel_cases(zupwr_complex,
-        {
-            {"2^i", {2}, {0, 1}, 0.7692389013639721, 0.6389612763136348},
-            // Only a positive excess over MAX_REAL counts.
-            {"(-10)^307.5: imaginary part below -MAX_REAL", {-10}, {307.5}, -2.3704870589131188e+294,
-             -3.162277660168617e+307},
-        });
-    EXPECT_RAISES(pwr({10}, {400, 1}), "overflow", NoArg);           // in zuexp
-    EXPECT_RAISES(pwr({10}, {307.5, 1e-9}), "overflow", NoArg);      // at the final check
-    EXPECT_RAISES(pwr({0}, {2, 1}), "domain error", 1);               // zero base in zulog
+    expect_kernel_cases(zupwr_complex, {
+                                           {"2^i", {2}, {0, 1}, 0.7692389013639721, 0.6389612763136348},
+                                           // Only a positive excess over MAX_REAL counts.
+                                           {"(-10)^307.5: imaginary part below -MAX_REAL",
+                                            {-10},
+                                            {307.5},
+                                            -2.3704870589131188e+294,
+                                            -3.162277660168617e+307},
+                                       });
+    EXPECT_RAISES(pwr({10}, {400, 1}), "overflow", NoArg);       // in zuexp
+    EXPECT_RAISES(pwr({10}, {307.5, 1e-9}), "overflow", NoArg);  // at the final check
+    EXPECT_RAISES(pwr({0}, {2, 1}), "domain error", 1);          // zero base in zulog
     EXPECT_RAISES(pwr({0}, {kNaN}), "singularity", NoArg);
     EXPECT_RAISES(pwr({2}, {0, 2e12}), "significance lost", NoArg);  // m = 0 + 1.39e12i
 }
@@ -205,8 +207,16 @@ TEST(Fmod, FlooredRemainderUnlikeTheStandardOne) {
     struct C {
         double x, y, r;
     } cases[] = {
-        {5, 4, 1}, {6, 4, 2}, {10, 4, 2}, {14, 4, 2}, {2, 4, 2}, {7, 4, 3},
-        {-1, 4, 3}, {-0.5, 4, 3.5}, {-6, 4, 2}, {0, 4, 0},
+        {5, 4, 1},
+        {6, 4, 2},
+        {10, 4, 2},
+        {14, 4, 2},
+        {2, 4, 2},
+        {7, 4, 3},
+        {-1, 4, 3},
+        {-0.5, 4, 3.5},
+        {-6, 4, 2},
+        {0, 4, 0},
         {4503599627370497.0, 4, 1},  // exact for large whole numbers
     };
     for (const C& c : cases) EXPECT_SAME(Tov::fmod(c.x, c.y), c.r) << c.x << " mod " << c.y;
@@ -218,11 +228,29 @@ TEST(Nonint, Classification) {
         double v;
         int r;
     } cases[] = {
-        {1e10, 2}, {-3e9, 3}, {0, 0}, {-0.0, 0}, {0.5, 1}, {-0.5, 1},
-        {2.99999999995, 0}, {3.00000000005, 0}, {2.95, 1}, {3.05, 1},
-        {0.99999999999, 1}, {-0.99999999999, 1}, {1e-300, 1}, {1, 0}, {-1, 0}, {-3, 0},
-        {2147483647.0, 0}, {2147483648.0, 2}, {-2147483648.0, 0}, {-2147483649.0, 3},
-        {kInf, 2}, {-kInf, 3}, {kNaN, 1},
+        {1e10, 2},
+        {-3e9, 3},
+        {0, 0},
+        {-0.0, 0},
+        {0.5, 1},
+        {-0.5, 1},
+        {2.99999999995, 0},
+        {3.00000000005, 0},
+        {2.95, 1},
+        {3.05, 1},
+        {0.99999999999, 1},
+        {-0.99999999999, 1},
+        {1e-300, 1},
+        {1, 0},
+        {-1, 0},
+        {-3, 0},
+        {2147483647.0, 0},
+        {2147483648.0, 2},
+        {-2147483648.0, 0},
+        {-2147483649.0, 3},
+        {kInf, 2},
+        {-kInf, 3},
+        {kNaN, 1},
     };
     for (const C& c : cases) EXPECT_EQ(Tov::nonint(c.v), c.r) << c.v;
 }
@@ -303,7 +331,10 @@ TEST(Nthroot, Values) {
         {"16^(1/4)", {16}, {4}, 2, 0},
         {"even root of a negative base is the principal one", {-8}, {2}, 1.7319121124709863e-16, 2.82842712474619},
         {"n accepted just above 3: exponent 1/n from n itself", {8}, {3.00000000005}, 1.999999999976895, 0},
-        {"n just below 3 truncates to 2: even, principal root", {-8}, {3 - 1e-11}, 0.9999999999962644,
+        {"n just below 3 truncates to 2: even, principal root",
+         {-8},
+         {3 - 1e-11},
+         0.9999999999962644,
          1.7320508075763696},
         {"n = 1 gives the base", {-8, 0}, {1}, -8, 0},
         {"complex base with odd n: principal root", {0, 8}, {3}, 1.7320508075688772, 0.9999999999999998},

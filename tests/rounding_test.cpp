@@ -22,20 +22,30 @@ TEST(RoundToInteger, HalvesAwayFromZero) {
     struct Case {
         double x, expected;
     } cases[] = {
-        {2.5, 3.0}, {-2.5, -3.0}, {0.5, 1.0}, {-0.5, -1.0}, {1.5, 2.0}, {2.4, 2.0},
-        {-0.3, -0.0},                    // a negative value above -0.5 keeps its sign
-        {0.3, 0.0}, {-0.0, 0.0}, {0.0, 0.0},
-        {0.49999999999999994, 0.0},      // the largest double below 0.5: x + 0.5 rounds to 1
+        {2.5, 3.0},
+        {-2.5, -3.0},
+        {0.5, 1.0},
+        {-0.5, -1.0},
+        {1.5, 2.0},
+        {2.4, 2.0},
+        {-0.3, -0.0},  // a negative value above -0.5 keeps its sign
+        {0.3, 0.0},
+        {-0.0, 0.0},
+        {0.0, 0.0},
+        {0.49999999999999994, 0.0},  // the largest double below 0.5: x + 0.5 rounds to 1
         {-0.49999999999999994, -0.0},
         {1.4999999999999998, 1.0},
         {4503599627370494.5, Tov::MAXSIG},
         {Tov::MAXSIG, Tov::MAXSIG},
-        {k2p52 - 0.5, k2p52},            // the one non-integer past MAXSIG, a half
+        {k2p52 - 0.5, k2p52},  // the one non-integer past MAXSIG, a half
         {-(k2p52 - 0.5), -k2p52},
-        {k2p52 + 1.0, k2p52 + 1.0},      // x + 0.5 would round up to the next even integer
+        {k2p52 + 1.0, k2p52 + 1.0},  // x + 0.5 would round up to the next even integer
         {-(k2p52 + 1.0), -(k2p52 + 1.0)},
-        {1e300, 1e300}, {-1e300, -1e300},
-        {kInf, kInf}, {-kInf, -kInf}, {kNaN, kNaN},
+        {1e300, 1e300},
+        {-1e300, -1e300},
+        {kInf, kInf},
+        {-kInf, -kInf},
+        {kNaN, kNaN},
     };
     for (const Case& c : cases) {
         EXPECT_SAME(Tov::zuround(c.x), c.expected) << c.x;
@@ -57,16 +67,16 @@ TEST(RoundToPlaces, Counts) {
         {1250.0, -2.0, 1300.0},
         {-1250.0, -2.0, -1300.0},
         {-4.56, 1.0, -4.6},
-        {1.2345, 1.99999999999, 1.23},   // a count within the integer tolerance counts as 2
+        {1.2345, 1.99999999999, 1.23},  // a count within the integer tolerance counts as 2
         {1.2345, 2.00000000001, 1.23},
-        {5.0, -400.0, 0.0},              // below -307 places: +0
+        {5.0, -400.0, 0.0},  // below -307 places: +0
         {-5.0, -400.0, 0.0},
-        {5.0, 400.0, 5.0},               // above 307 places: unchanged
+        {5.0, 400.0, 5.0},  // above 307 places: unchanged
         {-5.0, 308.0, -5.0},
         // No digits left at that scale: r itself, never r with noise brought back.
         {100.0, 21.0, 100.0},
         {-100.0, 21.0, -100.0},
-        {100.0, 307.0, 100.0},           // 10^307 * 100 overflows
+        {100.0, 307.0, 100.0},  // 10^307 * 100 overflows
         {0.1, 16.0, 0.1},
         {1e20, 2.0, 1e20},
         {1e300, -300.0, 1e300},
@@ -101,8 +111,8 @@ TEST(RoundToPlaces, ComplexValuesAndVectorsOfCounts) {
 TEST(RoundToPlaces, CountErrors) {
     for (double n : {2.5, 1e20, 9007199254740992.0, kNaN, kInf, -kInf, 0.5}) {
         EXPECT_RAISES(Core::round(num(7.0), num(n)), "must be integer", 2) << n;
-        EXPECT_RAISES(Core::round(col({7.0}), num(n)), "must be integer", 2) << n;          // real-only path
-        EXPECT_RAISES(Core::round(num(7.0), col({1.0, n})), "must be integer", 2) << n;     // reversed real path
+        EXPECT_RAISES(Core::round(col({7.0}), num(n)), "must be integer", 2) << n;       // real-only path
+        EXPECT_RAISES(Core::round(num(7.0), col({1.0, n})), "must be integer", 2) << n;  // reversed real path
         EXPECT_RAISES(Core::round(col({7.0, 8.0}), col({1.0, n})), "must be integer", 2) << n;
         EXPECT_RAISES(Core::round(ccol({7.0}, {1.0}), num(n)), "must be integer", 2) << n;
     }
@@ -118,15 +128,10 @@ TEST(RoundToMultiple, Steps) {
     struct Case {
         double x, y, expected;
     } cases[] = {
-        {7.3, 2.0, 8.0},
-        {7.0, 2.0, 8.0},     // a half step goes away from zero
-        {-7.0, 2.0, -8.0},
-        {7.3, 0.5, 7.5},
-        {7.3, -2.0, 8.0},    // only the magnitude of the step counts
-        {0.34, 0.1, 0.3},    // the reciprocal 10 keeps the decimal step exact
-        {-0.3, 1.0, -0.0},
-        {kNaN, 2.0, kNaN},
-        {7.3, kNaN, kNaN},
+        {7.3, 2.0, 8.0},   {7.0, 2.0, 8.0},                      // a half step goes away from zero
+        {-7.0, 2.0, -8.0}, {7.3, 0.5, 7.5},   {7.3, -2.0, 8.0},  // only the magnitude of the step counts
+        {0.34, 0.1, 0.3},                                        // the reciprocal 10 keeps the decimal step exact
+        {-0.3, 1.0, -0.0}, {kNaN, 2.0, kNaN}, {7.3, kNaN, kNaN},
     };
     for (const Case& c : cases) {
         EXPECT_SAME(Tov::zuRound(c.x, c.y), c.expected) << c.x << ", " << c.y;
@@ -172,9 +177,9 @@ TEST(RoundEntries, WrongKinds) {
 // the right kind and size or one of the library's own errors. Run under the
 // sanitizers, this also proves that no such double is ever converted to an integer.
 TEST(RoundingFamily, NonFiniteAndHugeOperands) {
-    const char* names[] = {"floor", "ceil", "trunc", "Floor", "Ceil", "Trunc", "floorFuzzy", "ceilFuzzy",
-                           "truncFuzzy", "FloorFuzzy", "CeilFuzzy", "TruncFuzzy", "round", "Round", "mod",
-                           "sign", "signum", "csign", "heaviside", "delta"};
+    const char* names[] = {"floor",     "ceil",       "trunc",      "Floor",     "Ceil",       "Trunc", "floorFuzzy",
+                           "ceilFuzzy", "truncFuzzy", "FloorFuzzy", "CeilFuzzy", "TruncFuzzy", "round", "Round",
+                           "mod",       "sign",       "signum",     "csign",     "heaviside",  "delta"};
     const double values[] = {kNaN, kInf, -kInf, 1e300, -1e300, 1e20, 2.0, 0.0, -0.5, 1e-310};
     const std::vector<double> column(std::begin(values), std::end(values));
     const std::size_t n = column.size();
@@ -207,7 +212,8 @@ TEST(RoundingFamily, NonFiniteAndHugeOperands) {
             } else {
                 for (double v : values)
                     for (double w : values) {
-                        check([&] { return e->binary(num(v), num(w)); }, 0, std::to_string(v) + ", " + std::to_string(w));
+                        check([&] { return e->binary(num(v), num(w)); }, 0,
+                              std::to_string(v) + ", " + std::to_string(w));
                         check([&] { return e->binary(col({v}), num(w)); }, 1, "vector, scalar");
                         check([&] { return e->binary(num(v), col({w})); }, 1, "scalar, vector");
                         check([&] { return e->binary(ccol({v}, {0.0}), num(w)); }, 1, "complex vector, scalar");

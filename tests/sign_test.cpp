@@ -29,15 +29,10 @@ TEST(Sign, RealValues) {
     struct Case {
         double x, sign, signum, csign, heaviside;
     } cases[] = {
-        {-2.0, -1.0, -1.0, -1.0, 0.0},
-        {3.0, 1.0, 1.0, 1.0, 1.0},
-        {0.0, 0.0, 1.0, 0.0, 1.0},
-        {-0.0, 0.0, 1.0, 0.0, 1.0},      // -0 is zero everywhere: sign +0, step 1
-        {-1e-300, -1.0, -1.0, -1.0, 0.0},
-        {5e-324, 1.0, 1.0, 1.0, 1.0},
-        {kInf, 1.0, 1.0, 1.0, 1.0},
-        {-kInf, -1.0, -1.0, -1.0, 0.0},
-        {kNaN, -1.0, -1.0, -1.0, 0.0},   // NaN takes the negative branch, also in real vectors
+        {-2.0, -1.0, -1.0, -1.0, 0.0},    {3.0, 1.0, 1.0, 1.0, 1.0},     {0.0, 0.0, 1.0, 0.0, 1.0},
+        {-0.0, 0.0, 1.0, 0.0, 1.0},  // -0 is zero everywhere: sign +0, step 1
+        {-1e-300, -1.0, -1.0, -1.0, 0.0}, {5e-324, 1.0, 1.0, 1.0, 1.0},  {kInf, 1.0, 1.0, 1.0, 1.0},
+        {-kInf, -1.0, -1.0, -1.0, 0.0},   {kNaN, -1.0, -1.0, -1.0, 0.0},  // NaN takes the negative branch, also in real vectors
     };
     for (const Case& c : cases) {
         expect_everywhere(&Core::sign, "sign", c.x, c.sign);
@@ -87,9 +82,8 @@ TEST(Csign, ByTheRealPartThenTheImaginaryAxis) {
     struct Case {
         double x, y, expected;
     } cases[] = {
-        {0.0, 0.0, 0.0},   {0.0, 2.0, 1.0},   {0.0, -2.0, -1.0}, {-1.0, 5.0, -1.0},
-        {2.0, -7.0, 1.0},  {-0.0, 2.0, 1.0},  {-0.0, -0.0, 0.0}, {0.0, kNaN, -1.0},
-        {kNaN, 1.0, -1.0}, {kInf, kNaN, 1.0},
+        {0.0, 0.0, 0.0},  {0.0, 2.0, 1.0},   {0.0, -2.0, -1.0}, {-1.0, 5.0, -1.0}, {2.0, -7.0, 1.0},
+        {-0.0, 2.0, 1.0}, {-0.0, -0.0, 0.0}, {0.0, kNaN, -1.0}, {kNaN, 1.0, -1.0}, {kInf, kNaN, 1.0},
     };
     for (const Case& c : cases) {
         const Kra::num_val r = scalar_of(Core::csign(num(c.x, c.y)));
@@ -107,7 +101,7 @@ TEST(Delta, IntegersComparedExactly) {
     } cases[] = {
         {3.0, 3.0, 1.0},
         {3.0, 4.0, 0.0},
-        {3.00000000001, 3.0, 0.0},            // both pass the integer test, but differ
+        {3.00000000001, 3.0, 0.0},  // both pass the integer test, but differ
         {3.00000000001, 3.00000000001, 1.0},
         {-0.0, 0.0, 1.0},
         {-5.0, -5.0, 1.0},
@@ -125,13 +119,9 @@ TEST(Delta, IntegerTestWithArgumentNumbers) {
         double ar, ai, br, bi;
         std::uint32_t argument;
     } cases[] = {
-        {2.5, 0.0, 2.5, 0.0, 1},   // the first operand is examined first
-        {2.0, 0.0, 2.5, 0.0, 2},
-        {2.0, 1.0, 2.0, 0.0, 1},
-        {2.0, 0.0, 2.0, 1.0, 2},
-        {kNaN, 0.0, 1.0, 0.0, 1},
-        {1.0, 0.0, kInf, 0.0, 2},
-        {1e20, 0.0, 1e20, 0.0, 1}, // beyond 2^53 - 1
+        {2.5, 0.0, 2.5, 0.0, 1},  // the first operand is examined first
+        {2.0, 0.0, 2.5, 0.0, 2},  {2.0, 1.0, 2.0, 0.0, 1},  {2.0, 0.0, 2.0, 1.0, 2},
+        {kNaN, 0.0, 1.0, 0.0, 1}, {1.0, 0.0, kInf, 0.0, 2}, {1e20, 0.0, 1e20, 0.0, 1},  // beyond 2^53 - 1
         {2.0, kNaN, 2.0, 0.0, 1},
     };
     for (const Case& c : cases) {

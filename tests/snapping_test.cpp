@@ -11,10 +11,10 @@ using namespace tovtest;
 
 namespace {
 
-constexpr double kJustBelow3 = 2.9999999999999996;   // 3 - 2^-51
-constexpr double kJustAbove3 = 3.0000000000000004;   // 3 + 2^-51
-constexpr double k2p52 = 4503599627370496.0;         // 2^52
-constexpr double k2p53 = 9007199254740992.0;         // 2^53
+constexpr double kJustBelow3 = 2.9999999999999996;  // 3 - 2^-51
+constexpr double kJustAbove3 = 3.0000000000000004;  // 3 + 2^-51
+constexpr double k2p52 = 4503599627370496.0;        // 2^52
+constexpr double k2p53 = 9007199254740992.0;        // 2^53
 
 }  // namespace
 
@@ -23,20 +23,26 @@ TEST(IsBigInteger, AbsoluteToleranceOnTheFraction) {
         double x;
         int expected;
     } cases[] = {
-        {3.0, 1}, {2.5, 0}, {0.0, 1}, {-0.0, 1}, {-7.0, 1},
-        {1e-11, 1},                   // fraction below INT_TOL
-        {1e-10, 0},                   // the comparison is strict
-        {0.99999999995, 1},           // fraction above 0.9999999999
-        {0.9999999999, 0},            // the bound itself is refused
-        {-3.00000000005, 1},          // tiny negative remainder, taken from above
+        {3.0, 1},
+        {2.5, 0},
+        {0.0, 1},
+        {-0.0, 1},
+        {-7.0, 1},
+        {1e-11, 1},           // fraction below INT_TOL
+        {1e-10, 0},           // the comparison is strict
+        {0.99999999995, 1},   // fraction above 0.9999999999
+        {0.9999999999, 0},    // the bound itself is refused
+        {-3.00000000005, 1},  // tiny negative remainder, taken from above
         {-2.99999999995, 1},
-        {-1e-11, 1},                  // -1e-11 + 1 lies above the upper bound
+        {-1e-11, 1},  // -1e-11 + 1 lies above the upper bound
         {3.0000000002, 0},
-        {9007199254740991.0, 1},      // 2^53 - 1, the largest accepted
-        {k2p53, 0},                   // beyond the range
+        {9007199254740991.0, 1},  // 2^53 - 1, the largest accepted
+        {k2p53, 0},               // beyond the range
         {-k2p53, 0},
         {1e20, 0},
-        {kInf, 0}, {-kInf, 0}, {kNaN, 0},
+        {kInf, 0},
+        {-kInf, 0},
+        {kNaN, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(Tov::isBigInteger(c.x), c.expected) << c.x;
 }
@@ -53,7 +59,7 @@ TEST(SnappingHelpers, OneRelativeUnitToTheInteger) {
         {-2.5, -3.0, -2.0, -2.0},
         {2.9999999999999991, 2.0, 3.0, 2.0},  // two units below: beyond the tolerance
         {7.0, 7.0, 7.0, 7.0},
-        {-0.5, -1.0, 0.0, -0.0},              // the fuzzy ceiling never gives -0; truncation keeps it
+        {-0.5, -1.0, 0.0, -0.0},  // the fuzzy ceiling never gives -0; truncation keeps it
         {0.5, 0.0, 1.0, 0.0},
         {-0.0, -0.0, 0.0, -0.0},
         {1e-300, 0.0, 1.0, 0.0},
@@ -97,11 +103,11 @@ TEST(FloorToMultiple, ExactAndTolerant) {
     } cases[] = {
         {7.3, 2.0, 6.0, 6.0},
         {-7.3, 2.0, -8.0, -8.0},
-        {7.3, -2.0, 6.0, 6.0},       // the sign of the step is ignored
+        {7.3, -2.0, 6.0, 6.0},  // the sign of the step is ignored
         {7.3, 0.5, 7.0, 7.0},
         {0.3, 0.1, 0.3, 0.30000000000000004},  // exact: the reciprocal 10 keeps 0.3; tolerant:
                                                // t - m is not re-rounded to the decimal multiple
-        {kJustBelow3, 1.0, 2.0, 3.0},  // only the tolerant form reaches the multiple
+        {kJustBelow3, 1.0, 2.0, 3.0},          // only the tolerant form reaches the multiple
         {6.0, 3.0, 6.0, 6.0},
         {-6.0, 3.0, -6.0, -6.0},
     };

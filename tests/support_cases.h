@@ -38,8 +38,8 @@ inline ::testing::AssertionResult near_ref(double got, double ref, double modulu
     const double err = std::fabs(got - ref);
     if (err <= 4 * ulp(ref)) return ::testing::AssertionSuccess();
     if (std::fabs(ref) < 1e-8 * modulus && err <= 4 * ulp(modulus)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << std::hexfloat << got << " vs reference " << ref << std::defaultfloat
-                                         << " (" << err / ulp(ref) << " ulps)";
+    return ::testing::AssertionFailure() << std::hexfloat << got << " vs reference " << ref << std::defaultfloat << " ("
+                                         << err / ulp(ref) << " ulps)";
 }
 
 // A built-in f at x + iy, and its result re + i im.

@@ -16,15 +16,15 @@
 //  - Two real operands likewise agree with two real scalars, except for the built-ins
 //    listed in kRealPairDiffers.
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <mutex>
-#include <tuple>
-#include <cctype>
 #include <set>
 #include <string_view>
 #include <thread>
+#include <tuple>
 
 #include "engine/errors.h"
 #include "sleep_guard.h"
@@ -85,15 +85,49 @@ bool reads_option(std::string name) {
 
 std::vector<double> special_doubles() {
     const double inf = kInf;
-    return {0.0, -0.0, inf, -inf, kNaN, -kNaN,
-            std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::denorm_min(),
-            std::numeric_limits<double>::min(), -std::numeric_limits<double>::min(),
-            std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
-            1.0, -1.0, std::nextafter(1.0, inf), std::nextafter(1.0, 0.0), 0.5, -0.5, 0.49999999999999994, 2.0,
-            -2.0, 2.9999999999999996, 1.5707963267948966, 3.141592653589793, -3.141592653589793,
-            6.283185307179586, 1e-10, 1e12, std::nextafter(1e12, inf), -2e12, 1e-307, 1e307, 4503599627370495.0,
-            4503599627370496.0, 9007199254740993.0, 2147483648.0, 170.0, 171.0, 709.782712893384, 710.48, 706.5,
-            -745.2, 1e-300};
+    return {0.0,
+            -0.0,
+            inf,
+            -inf,
+            kNaN,
+            -kNaN,
+            std::numeric_limits<double>::denorm_min(),
+            -std::numeric_limits<double>::denorm_min(),
+            std::numeric_limits<double>::min(),
+            -std::numeric_limits<double>::min(),
+            std::numeric_limits<double>::max(),
+            -std::numeric_limits<double>::max(),
+            1.0,
+            -1.0,
+            std::nextafter(1.0, inf),
+            std::nextafter(1.0, 0.0),
+            0.5,
+            -0.5,
+            0.49999999999999994,
+            2.0,
+            -2.0,
+            2.9999999999999996,
+            1.5707963267948966,
+            3.141592653589793,
+            -3.141592653589793,
+            6.283185307179586,
+            1e-10,
+            1e12,
+            std::nextafter(1e12, inf),
+            -2e12,
+            1e-307,
+            1e307,
+            4503599627370495.0,
+            4503599627370496.0,
+            9007199254740993.0,
+            2147483648.0,
+            170.0,
+            171.0,
+            709.782712893384,
+            710.48,
+            706.5,
+            -745.2,
+            1e-300};
 }
 
 // Complex partners for the two-argument entries.
@@ -114,9 +148,8 @@ std::string show(const Outcome& o) {
     if (o.raised) {
         std::snprintf(buf, sizeof buf, "\"%s\" (argument %u)", o.message.c_str(), o.argument);
     } else {
-        std::snprintf(buf, sizeof buf, "%s %.17g %+.17gi", o.matrix ? (o.complex ? "complex vector" : "real vector")
-                                                                  : "scalar",
-                      o.value.rp, o.value.ip);
+        std::snprintf(buf, sizeof buf, "%s %.17g %+.17gi",
+                      o.matrix ? (o.complex ? "complex vector" : "real vector") : "scalar", o.value.rp, o.value.ip);
     }
     return buf;
 }
@@ -125,7 +158,9 @@ std::string show(double x) {
     std::snprintf(buf, sizeof buf, "%.17g", x);
     return buf;
 }
-std::string show(const Kra::num_val& z) { return show(z.rp) + (std::signbit(z.ip) ? " - " : " + ") + show(std::fabs(z.ip)) + "i"; }
+std::string show(const Kra::num_val& z) {
+    return show(z.rp) + (std::signbit(z.ip) ? " - " : " + ") + show(std::fabs(z.ip)) + "i";
+}
 
 // ---- the call under way, and a watchdog that stops a call hanging for 20 seconds ----
 
@@ -146,7 +181,7 @@ std::string describe(const Current& c) {
 class Sweep : public ::testing::Test {
 protected:
     Watchdog<Current> watchdog{"sweep", std::chrono::seconds(20), describe};
-    Current now;  // what is being called; described only when something fails
+    Current now;                // what is being called; described only when something fails
     bool expect_number = true;  // the entry is numeric: its results are scalars or matrices
 
     std::string here() const { return describe(now); }
@@ -303,7 +338,9 @@ TEST_F(Sweep, TwoArgumentEntries) {
                     // Two real operands.
                     now.p = Kra::num_val(a, 0.0);
                     now.q = Kra::num_val(b, 0.0);
-                    RealPair r{a, b, call("", f(num(a), num(b))),
+                    RealPair r{a,
+                               b,
+                               call("", f(num(a), num(b))),
                                {call("[a] b", f(col({a}), num(b))), call("a [b]", f(num(a), col({b}))),
                                 call("[a] [b]", f(col({a}), col({b})))}};
                     for (const Outcome& v : r.forms) keeps_imaginary |= v.complex;
@@ -380,7 +417,8 @@ TEST_F(Sweep, ScalarExports) {
                 });
                 if (!twin) continue;
                 const Outcome entry = call("its built-in", [&] {
-                    return twin->arity() == 1 ? twin->unary(Kra::NumVal(a)) : twin->binary(Kra::NumVal(a), Kra::NumVal(b));
+                    return twin->arity() == 1 ? twin->unary(Kra::NumVal(a))
+                                              : twin->binary(Kra::NumVal(a), Kra::NumVal(b));
                 });
                 EXPECT_TRUE(same_outcome(direct, entry, true))
                     << here() << ": export " << show(direct) << ", " << twin->name << " " << show(entry);

@@ -70,20 +70,21 @@ TEST(Vec2str, ReadsAWindowColumn) {
 }
 
 TEST(Vec2str, BadCharacters) {
-    const std::vector<double> bad[] = {{31}, {256}, {9.5}, {kNaN}, {-1}, {0}, {8}, {11}, {12}, {14},
-                                       {31.999}, {255.0000001}, {255.99}, {kInf}, {-kInf}, {65, 66, 300}, {300, kNaN}};
+    const std::vector<double> bad[] = {{31},     {256},  {9.5},   {kNaN},        {-1},       {0},
+                                       {8},      {11},   {12},    {14},          {31.999},   {255.0000001},
+                                       {255.99}, {kInf}, {-kInf}, {65, 66, 300}, {300, kNaN}};
     for (const auto& v : bad) EXPECT_RAISES(Core::vec2str(col(v)), "bad string character", 1) << v[0];
 }
 
 TEST(Vec2str, NotARealColumn) {
     const object others[] = {
-        num(65),                          // a scalar
-        str(u"A"),                        // a string
-        ccol({65, 66}, {0, 0}),           // a complex column, even with zero imaginary parts
-        mat(1, 2, {65, 66}),              // a row
-        mat(2, 2, {65, 66, 67, 68}),      // two columns
-        mat(0, 0, {}),                    // no columns
-        nested(2, 1),                     // nested values
+        num(65),                      // a scalar
+        str(u"A"),                    // a string
+        ccol({65, 66}, {0, 0}),       // a complex column, even with zero imaginary parts
+        mat(1, 2, {65, 66}),          // a row
+        mat(2, 2, {65, 66, 67, 68}),  // two columns
+        mat(0, 0, {}),                // no columns
+        nested(2, 1),                 // nested values
         object(),
         object::range(65, 66),
     };

@@ -24,10 +24,11 @@ TEST(Compare, StrictComparisonsOfRealScalars) {
         double a, b;
         bool greater, less;
     } cases[] = {
-        {3, 2, true, false},     {2, 3, false, true},       {2, 2, false, false},
-        {-0.0, 0.0, false, false}, {kNaN, 1, false, false}, {1, kNaN, false, false},
-        {kNaN, kNaN, false, false}, {kInf, 1e308, true, false}, {-kInf, -1e308, false, true},
-        {4.9406564584124654e-324, 0, true, false},
+        {3, 2, true, false},          {2, 3, false, true},
+        {2, 2, false, false},         {-0.0, 0.0, false, false},
+        {kNaN, 1, false, false},      {1, kNaN, false, false},
+        {kNaN, kNaN, false, false},   {kInf, 1e308, true, false},
+        {-kInf, -1e308, false, true}, {4.9406564584124654e-324, 0, true, false},
     };
     for (const Case& c : cases) {
         const object g = Core::gthan(num(c.a), num(c.b));
@@ -44,8 +45,9 @@ TEST(Compare, StrictComparisonsOfRealScalars) {
 
 TEST(Compare, MustBeReal) {
     using Entry = object (*)(const object&, const object&);
-    const object not_real[] = {num(1, 1),   num(1, kNaN), col({1}),   mat(2, 2, {1, 2, 3, 4}),
-                               object::string(u"1"), object(), object::range(1, 2), object::boolean(true)};
+    const object not_real[] = {
+        num(1, 1),           num(1, kNaN),         col({1}), mat(2, 2, {1, 2, 3, 4}), object::string(u"1"), object(),
+        object::range(1, 2), object::boolean(true)};
     for (Entry f : {Entry(&Core::gthan), Entry(&Core::lthan)}) {
         for (const object& x : not_real) {
             EXPECT_RAISES(f(x, num(0)), "must be real", 1);
@@ -102,7 +104,7 @@ TEST(Sleep, ComplexColumnKeepsItsValues) {
 // Durations whose millisecond count is negative, NaN or beyond 32 bits pause 0 ms:
 // they neither hang nor convert a NaN or an out-of-range value to an integer.
 TEST(Sleep, UnusableDurationsDoNotPause) {
-    const std::vector<double> odd = {0, -0.0, 0.0004, -1, -1e300, kNaN, -kInf, kInf, 1e300,
+    const std::vector<double> odd = {0,           -0.0, 0.0004, -1, -1e300, kNaN, -kInf, kInf, 1e300,
                                      2147483.648,  // 2^31 ms, just beyond the 32-bit range
                                      4294967.296};
     const auto t0 = Clock::now();

@@ -50,7 +50,8 @@ template <class Lift>
 }
 template <class Lift>
 [[gnu::always_inline]] inline object unary(const object& x) {
-    if (FpEnvGuard::wanted()) [[unlikely]] return unary_switched<Lift>(x);
+    if (FpEnvGuard::wanted()) [[unlikely]]
+        return unary_switched<Lift>(x);
     return unary_body<Lift>(x);
 }
 
@@ -61,7 +62,8 @@ template <class Lift>
 }
 template <class Lift>
 [[gnu::always_inline]] inline object binary(const object& a, const object& b) {
-    if (FpEnvGuard::wanted()) [[unlikely]] return binary_switched<Lift>(a, b);
+    if (FpEnvGuard::wanted()) [[unlikely]]
+        return binary_switched<Lift>(a, b);
     return binary_body<Lift>(a, b);
 }
 

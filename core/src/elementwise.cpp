@@ -38,14 +38,8 @@ struct RealFirst : BinaryMappedOp<BRr<Tag>> {
 
 using namespace entry;
 
-Kra::object Elementwise::times(const object& a, const object& b) {
-    return binary<RealFirst<TovTimes>>(a, b);
-}
-Kra::object Elementwise::divide(const object& a, const object& b) {
-    return binary<RealFirst<TovDivide>>(a, b);
-}
-Kra::object Elementwise::power(const object& a, const object& b) {
-    return binary<BinaryMappedOp<BNc<TovPower>>>(a, b);
-}
+Kra::object Elementwise::times(const object& a, const object& b) { return binary<RealFirst<TovTimes>>(a, b); }
+Kra::object Elementwise::divide(const object& a, const object& b) { return binary<RealFirst<TovDivide>>(a, b); }
+Kra::object Elementwise::power(const object& a, const object& b) { return binary<BinaryMappedOp<BNc<TovPower>>>(a, b); }
 
 }  // namespace Tov

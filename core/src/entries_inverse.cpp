@@ -9,54 +9,24 @@ namespace Tov {
 
 using namespace entry;
 
-Kra::object Core::asin(const object& x) {
-    return unary<UnaryVectorOp<Nc<TovAsin>>>(x);
-}
-Kra::object Core::acos(const object& x) {
-    return unary<UnaryVectorOp<Nc<TovAcos>>>(x);
-}
-Kra::object Core::atan(const object& x) {
-    return unary<UnaryVectorOp<Rc<TovAtan>>>(x);
-}
-Kra::object Core::acot(const object& x) {
-    return unary<UnaryVectorOp<Rc<TovAcot>>>(x);
-}
-Kra::object Core::asec(const object& x) {
-    return unary<UnaryVectorOp<Nc<TovAsec>>>(x);
-}
-Kra::object Core::acsc(const object& x) {
-    return unary<UnaryVectorOp<Nc<TovAcsc>>>(x);
-}
+Kra::object Core::asin(const object& x) { return unary<UnaryVectorOp<Nc<TovAsin>>>(x); }
+Kra::object Core::acos(const object& x) { return unary<UnaryVectorOp<Nc<TovAcos>>>(x); }
+Kra::object Core::atan(const object& x) { return unary<UnaryVectorOp<Rc<TovAtan>>>(x); }
+Kra::object Core::acot(const object& x) { return unary<UnaryVectorOp<Rc<TovAcot>>>(x); }
+Kra::object Core::asec(const object& x) { return unary<UnaryVectorOp<Nc<TovAsec>>>(x); }
+Kra::object Core::acsc(const object& x) { return unary<UnaryVectorOp<Nc<TovAcsc>>>(x); }
 
-Kra::object Core::asinh(const object& x) {
-    return unary<UnaryVectorOp<Nc<TovAsinh>>>(x);
-}
-Kra::object Core::acosh(const object& x) {
-    return unary<UnaryVectorOp<Nc<TovAcosh>>>(x);
-}
-Kra::object Core::atanh(const object& x) {
-    return unary<UnaryVectorOp<Nc<TovAtanh>>>(x);
-}
-Kra::object Core::acoth(const object& x) {
-    return unary<UnaryVectorOp<Nc<TovAcoth>>>(x);
-}
-Kra::object Core::asech(const object& x) {
-    return unary<UnaryVectorOp<Nc<TovAsech>>>(x);
-}
-Kra::object Core::acsch(const object& x) {
-    return unary<UnaryVectorOp<Nc<TovAcsch>>>(x);
-}
+Kra::object Core::asinh(const object& x) { return unary<UnaryVectorOp<Nc<TovAsinh>>>(x); }
+Kra::object Core::acosh(const object& x) { return unary<UnaryVectorOp<Nc<TovAcosh>>>(x); }
+Kra::object Core::atanh(const object& x) { return unary<UnaryVectorOp<Nc<TovAtanh>>>(x); }
+Kra::object Core::acoth(const object& x) { return unary<UnaryVectorOp<Nc<TovAcoth>>>(x); }
+Kra::object Core::asech(const object& x) { return unary<UnaryVectorOp<Nc<TovAsech>>>(x); }
+Kra::object Core::acsch(const object& x) { return unary<UnaryVectorOp<Nc<TovAcsch>>>(x); }
 
 // The first argument is the abscissa, the second the ordinate, for both built-ins.
-Kra::object Core::atan2(const object& a, const object& b) {
-    return binary<BinaryVectorOp<BRr<TovAtan2>>>(a, b);
-}
-Kra::object Core::angle(const object& a, const object& b) {
-    return binary<BinaryVectorOp<BRr<TovAngle>>>(a, b);
-}
-Kra::object Core::arg(const object& x) {
-    return unary<UnaryVectorOp<Rc<TovArg>>>(x);
-}
+Kra::object Core::atan2(const object& a, const object& b) { return binary<BinaryVectorOp<BRr<TovAtan2>>>(a, b); }
+Kra::object Core::angle(const object& a, const object& b) { return binary<BinaryVectorOp<BRr<TovAngle>>>(a, b); }
+Kra::object Core::arg(const object& x) { return unary<UnaryVectorOp<Rc<TovArg>>>(x); }
 
 namespace families {
 

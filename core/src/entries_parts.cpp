@@ -7,21 +7,11 @@ namespace Tov {
 
 using namespace entry;
 
-Kra::object Core::abs(const object& x) {
-    return unary<UnaryVectorOp<Rr<TovAbs>>>(x);
-}
-Kra::object Core::re(const object& x) {
-    return unary<UnaryMappedOp<Rr<TovRe>>>(x);
-}
-Kra::object Core::im(const object& x) {
-    return unary<UnaryMappedOp<Rr<TovIm>>>(x);
-}
-Kra::object Core::conjugate(const object& x) {
-    return unary<UnaryMappedOp<Rr<TovConjugate>>>(x);
-}
-Kra::object Core::neg(const object& x) {
-    return unary<UnaryMappedOp<Rr<TovNeg>>>(x);
-}
+Kra::object Core::abs(const object& x) { return unary<UnaryVectorOp<Rr<TovAbs>>>(x); }
+Kra::object Core::re(const object& x) { return unary<UnaryMappedOp<Rr<TovRe>>>(x); }
+Kra::object Core::im(const object& x) { return unary<UnaryMappedOp<Rr<TovIm>>>(x); }
+Kra::object Core::conjugate(const object& x) { return unary<UnaryMappedOp<Rr<TovConjugate>>>(x); }
+Kra::object Core::neg(const object& x) { return unary<UnaryMappedOp<Rr<TovNeg>>>(x); }
 
 namespace families {
 

@@ -12,37 +12,19 @@ namespace Tov {
 using namespace entry;
 
 // ---- to integers, exact or tolerant by the host option ----
-Kra::object Core::floor(const object& x) {
-    return unary<UnaryVectorOp<Rr<TovFloor>>>(x);
-}
-Kra::object Core::ceil(const object& x) {
-    return unary<UnaryVectorOp<Rr<TovCeil>>>(x);
-}
-Kra::object Core::trunc(const object& x) {
-    return unary<UnaryVectorOp<Rr<TovTrunc>>>(x);
-}
+Kra::object Core::floor(const object& x) { return unary<UnaryVectorOp<Rr<TovFloor>>>(x); }
+Kra::object Core::ceil(const object& x) { return unary<UnaryVectorOp<Rr<TovCeil>>>(x); }
+Kra::object Core::trunc(const object& x) { return unary<UnaryVectorOp<Rr<TovTrunc>>>(x); }
 
 // ---- to multiples, exact or tolerant by the host option ----
-Kra::object Core::Floor(const object& x, const object& step) {
-    return binary<BinaryVectorOp<BRr<TovFloor2>>>(x, step);
-}
-Kra::object Core::Ceil(const object& x, const object& step) {
-    return binary<BinaryVectorOp<BRr<TovCeil2>>>(x, step);
-}
-Kra::object Core::Trunc(const object& x, const object& step) {
-    return binary<BinaryVectorOp<BRr<TovTrunc2>>>(x, step);
-}
+Kra::object Core::Floor(const object& x, const object& step) { return binary<BinaryVectorOp<BRr<TovFloor2>>>(x, step); }
+Kra::object Core::Ceil(const object& x, const object& step) { return binary<BinaryVectorOp<BRr<TovCeil2>>>(x, step); }
+Kra::object Core::Trunc(const object& x, const object& step) { return binary<BinaryVectorOp<BRr<TovTrunc2>>>(x, step); }
 
 // ---- always tolerant ----
-Kra::object Core::floorFuzzy(const object& x) {
-    return unary<UnaryVectorOp<Rr<TovFloor3>>>(x);
-}
-Kra::object Core::ceilFuzzy(const object& x) {
-    return unary<UnaryVectorOp<Rr<TovCeil3>>>(x);
-}
-Kra::object Core::truncFuzzy(const object& x) {
-    return unary<UnaryVectorOp<Rr<TovTrunc3>>>(x);
-}
+Kra::object Core::floorFuzzy(const object& x) { return unary<UnaryVectorOp<Rr<TovFloor3>>>(x); }
+Kra::object Core::ceilFuzzy(const object& x) { return unary<UnaryVectorOp<Rr<TovCeil3>>>(x); }
+Kra::object Core::truncFuzzy(const object& x) { return unary<UnaryVectorOp<Rr<TovTrunc3>>>(x); }
 Kra::object Core::FloorFuzzy(const object& x, const object& step) {
     return binary<BinaryVectorOp<BRr<TovFloor4>>>(x, step);
 }
@@ -57,29 +39,15 @@ Kra::object Core::TruncFuzzy(const object& x, const object& step) {
 Kra::object Core::round(const object& x, const object& places) {
     return binary<BinaryVectorOp<BRr<Tovround>>>(x, places);
 }
-Kra::object Core::Round(const object& x, const object& step) {
-    return binary<BinaryVectorOp<BRr<TovRound>>>(x, step);
-}
+Kra::object Core::Round(const object& x, const object& step) { return binary<BinaryVectorOp<BRr<TovRound>>>(x, step); }
 
 // ---- modulus, sign and step ----
-Kra::object Core::mod(const object& x, const object& y) {
-    return binary<BinaryVectorOp<BRr<TovMod>>>(x, y);
-}
-Kra::object Core::sign(const object& x) {
-    return unary<UnaryVectorOp<Rr<TovSign>>>(x);
-}
-Kra::object Core::signum(const object& x) {
-    return unary<UnaryVectorOp<Rc<TovSignum>>>(x);
-}
-Kra::object Core::csign(const object& x) {
-    return unary<UnaryVectorOp<Rc<TovCsign>>>(x);
-}
-Kra::object Core::heaviside(const object& x) {
-    return unary<UnaryVectorOp<Rr<TovHeaviside>>>(x);
-}
-Kra::object Core::delta(const object& x, const object& y) {
-    return binary<BinaryVectorOp<BRr<TovDelta>>>(x, y);
-}
+Kra::object Core::mod(const object& x, const object& y) { return binary<BinaryVectorOp<BRr<TovMod>>>(x, y); }
+Kra::object Core::sign(const object& x) { return unary<UnaryVectorOp<Rr<TovSign>>>(x); }
+Kra::object Core::signum(const object& x) { return unary<UnaryVectorOp<Rc<TovSignum>>>(x); }
+Kra::object Core::csign(const object& x) { return unary<UnaryVectorOp<Rc<TovCsign>>>(x); }
+Kra::object Core::heaviside(const object& x) { return unary<UnaryVectorOp<Rr<TovHeaviside>>>(x); }
+Kra::object Core::delta(const object& x, const object& y) { return binary<BinaryVectorOp<BRr<TovDelta>>>(x, y); }
 
 namespace families {
 

@@ -7,18 +7,10 @@ namespace Tov {
 
 using namespace entry;
 
-Kra::object Core::erf(const object& x) {
-    return unary<UnaryVectorOp<Rr<TovErf>>>(x);
-}
-Kra::object Core::erfc(const object& x) {
-    return unary<UnaryVectorOp<Rr<TovErfc>>>(x);
-}
-Kra::object Core::cnorm(const object& x) {
-    return unary<UnaryVectorOp<Rr<TovCnorm>>>(x);
-}
-Kra::object Core::fact(const object& x) {
-    return unary<UnaryVectorOp<Rr<TovFact>>>(x);
-}
+Kra::object Core::erf(const object& x) { return unary<UnaryVectorOp<Rr<TovErf>>>(x); }
+Kra::object Core::erfc(const object& x) { return unary<UnaryVectorOp<Rr<TovErfc>>>(x); }
+Kra::object Core::cnorm(const object& x) { return unary<UnaryVectorOp<Rr<TovCnorm>>>(x); }
+Kra::object Core::fact(const object& x) { return unary<UnaryVectorOp<Rr<TovFact>>>(x); }
 
 namespace families {
 

@@ -63,9 +63,7 @@ struct TovSleep {
     }
 };
 
-Kra::object Core::sleep(const object& x) {
-    return unary<UnaryVectorOp<Rc<TovSleep>>>(x);
-}
+Kra::object Core::sleep(const object& x) { return unary<UnaryVectorOp<Rc<TovSleep>>>(x); }
 
 Kra::object Core::as_range(const object& x) { return x.as_range() != nullptr ? x : object(); }
 

@@ -8,45 +8,19 @@ namespace Tov {
 
 using namespace entry;
 
-Kra::object Core::sin(const object& x) {
-    return unary<UnaryVectorOp<Rr<TovSin>>>(x);
-}
-Kra::object Core::cos(const object& x) {
-    return unary<UnaryVectorOp<Rr<TovCos>>>(x);
-}
-Kra::object Core::tan(const object& x) {
-    return unary<UnaryVectorOp<Rr<TovTan>>>(x);
-}
-Kra::object Core::cot(const object& x) {
-    return unary<UnaryVectorOp<Rr<TovCot>>>(x);
-}
-Kra::object Core::sec(const object& x) {
-    return unary<UnaryVectorOp<Rc<TovSec>>>(x);
-}
-Kra::object Core::csc(const object& x) {
-    return unary<UnaryVectorOp<Rr<TovCsc>>>(x);
-}
-Kra::object Core::sinc(const object& x) {
-    return unary<UnaryVectorOp<Rr<TovSinc>>>(x);
-}
-Kra::object Core::sinh(const object& x) {
-    return unary<UnaryVectorOp<Rr<TovSinh>>>(x);
-}
-Kra::object Core::cosh(const object& x) {
-    return unary<UnaryVectorOp<Rr<TovCosh>>>(x);
-}
-Kra::object Core::tanh(const object& x) {
-    return unary<UnaryVectorOp<Rr<TovTanh>>>(x);
-}
-Kra::object Core::coth(const object& x) {
-    return unary<UnaryVectorOp<Rr<TovCoth>>>(x);
-}
-Kra::object Core::sech(const object& x) {
-    return unary<UnaryVectorOp<Rc<TovSech>>>(x);
-}
-Kra::object Core::csch(const object& x) {
-    return unary<UnaryVectorOp<Rr<TovCsch>>>(x);
-}
+Kra::object Core::sin(const object& x) { return unary<UnaryVectorOp<Rr<TovSin>>>(x); }
+Kra::object Core::cos(const object& x) { return unary<UnaryVectorOp<Rr<TovCos>>>(x); }
+Kra::object Core::tan(const object& x) { return unary<UnaryVectorOp<Rr<TovTan>>>(x); }
+Kra::object Core::cot(const object& x) { return unary<UnaryVectorOp<Rr<TovCot>>>(x); }
+Kra::object Core::sec(const object& x) { return unary<UnaryVectorOp<Rc<TovSec>>>(x); }
+Kra::object Core::csc(const object& x) { return unary<UnaryVectorOp<Rr<TovCsc>>>(x); }
+Kra::object Core::sinc(const object& x) { return unary<UnaryVectorOp<Rr<TovSinc>>>(x); }
+Kra::object Core::sinh(const object& x) { return unary<UnaryVectorOp<Rr<TovSinh>>>(x); }
+Kra::object Core::cosh(const object& x) { return unary<UnaryVectorOp<Rr<TovCosh>>>(x); }
+Kra::object Core::tanh(const object& x) { return unary<UnaryVectorOp<Rr<TovTanh>>>(x); }
+Kra::object Core::coth(const object& x) { return unary<UnaryVectorOp<Rr<TovCoth>>>(x); }
+Kra::object Core::sech(const object& x) { return unary<UnaryVectorOp<Rc<TovSech>>>(x); }
+Kra::object Core::csch(const object& x) { return unary<UnaryVectorOp<Rr<TovCsch>>>(x); }
 
 namespace families {
 

@@ -46,7 +46,8 @@ public:
     }
     // The host's setting again, with the flags the call raised added to its own.
     ~FpEnvGuard() {
-        if (switched_) [[unlikely]] _mm_setcsr(host_ | (_mm_getcsr() & kFlags));
+        if (switched_) [[unlikely]]
+            _mm_setcsr(host_ | (_mm_getcsr() & kFlags));
     }
     FpEnvGuard(const FpEnvGuard&) = delete;
     FpEnvGuard& operator=(const FpEnvGuard&) = delete;
@@ -70,7 +71,8 @@ public:
         }
     }
     ~FpEnvGuard() {
-        if (host_ != FE_TONEAREST) [[unlikely]] std::fesetround(host_);
+        if (host_ != FE_TONEAREST) [[unlikely]]
+            std::fesetround(host_);
     }
     FpEnvGuard(const FpEnvGuard&) = delete;
     FpEnvGuard& operator=(const FpEnvGuard&) = delete;

@@ -1,7 +1,7 @@
 // The memory-bound column primitives: negation, absolute value, copy, sum and
 // difference. Each lane is one exact IEEE operation (or a sign-bit change), so every
 // path gives the same bits; the vector paths only move more data per instruction.
-#if !defined(__clang__)  // a GCC warning only
+#if !defined(__clang__)                                 // a GCC warning only
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"  // false alarms inside the AVX-512 headers of GCC 12
 #endif
 #include <immintrin.h>

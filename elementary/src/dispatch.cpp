@@ -12,12 +12,12 @@ namespace tov::elementary {
 namespace detail {
 namespace {
 
-constexpr PathTable scalar_table = {exp_n_scalar, log_n_scalar, sinh_n_scalar, cosh_n_scalar,
-                                    neg_n_scalar, abs_n_scalar, copy_n_scalar, add_n_scalar, sub_n_scalar};
-constexpr PathTable avx2_table = {exp_n_avx2, log_n_avx2, sinh_n_avx2, cosh_n_avx2,
-                                  neg_n_avx2, abs_n_avx2, copy_n_avx2, add_n_avx2, sub_n_avx2};
-constexpr PathTable avx512_table = {exp_n_avx512, log_n_avx512, sinh_n_avx512, cosh_n_avx512,
-                                    neg_n_avx512, abs_n_avx512, copy_n_avx512, add_n_avx512, sub_n_avx512};
+constexpr PathTable scalar_table = {exp_n_scalar, log_n_scalar,  sinh_n_scalar, cosh_n_scalar, neg_n_scalar,
+                                    abs_n_scalar, copy_n_scalar, add_n_scalar,  sub_n_scalar};
+constexpr PathTable avx2_table = {exp_n_avx2, log_n_avx2,  sinh_n_avx2, cosh_n_avx2, neg_n_avx2,
+                                  abs_n_avx2, copy_n_avx2, add_n_avx2,  sub_n_avx2};
+constexpr PathTable avx512_table = {exp_n_avx512, log_n_avx512,  sinh_n_avx512, cosh_n_avx512, neg_n_avx512,
+                                    abs_n_avx512, copy_n_avx512, add_n_avx512,  sub_n_avx512};
 
 bool cpu_has(Path p) noexcept {
   switch (p) {

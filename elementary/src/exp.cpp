@@ -6,8 +6,8 @@
 #include "exp_common.h"
 #include "fixed.h"
 #include "paths.h"
-#include "simd_sse2.h"
 #include "simd_exp.h"
+#include "simd_sse2.h"
 #include "tov/elementary.h"
 
 namespace tov::elementary {
@@ -72,11 +72,11 @@ double round_fixed(const std::uint64_t* n, int limbs, int scale, bool neg) noexc
   while (top >= 0 && n[top] == 0) --top;
   if (top < 0) return neg ? -0.0 : 0.0;
   const int b = 64 * top + 63 - std::countl_zero(n[top]);  // the leading bit
-  const int e = b + scale;                                  // value in [2^e, 2^(e+1))
+  const int e = b + scale;                                 // value in [2^e, 2^(e+1))
   if (e >= 1024) return neg ? -0x1p1023 * 2.0 : 0x1p1023 * 2.0;
-  const int p = e >= -1022 ? 53 : e + 1075;  // significant bits kept
+  const int p = e >= -1022 ? 53 : e + 1075;                      // significant bits kept
   if (p < 0) return neg ? -0x1p-1074 * 0.25 : 0x1p-1074 * 0.25;  // below half the least subnormal
-  const int rb = b - p;  // the round bit
+  const int rb = b - p;                                          // the round bit
   auto bit = [&](int i) { return (n[i / 64] >> (i % 64)) & 1; };
   u64 m = 0;
   for (int i = b; i > rb; --i) m = (m << 1) | bit(i);
@@ -129,8 +129,8 @@ double exp(double x) noexcept {
   const double ax = x < 0 ? -x : x;
   if (!(ax <= 709.0)) {  // NaN, infinities, the overflow and underflow ends
     if (x != x) return x + x;
-    if (x > 709.79) return 0x1p1023 * 2.0;      // +inf, also for x = +inf
-    if (x < -745.2) return 0x1p-1074 * 0.25;    // +0, also for x = -inf
+    if (x > 709.79) return 0x1p1023 * 2.0;    // +inf, also for x = +inf
+    if (x < -745.2) return 0x1p-1074 * 0.25;  // +0, also for x = -inf
     return exp_ends(x, exp_fast_core(x));
   }
   // The first stage holds for any |x| <= 709 (k = 0 below 2^-11 keeps every step exact).
@@ -150,8 +150,8 @@ double exp(double x) noexcept {
 namespace detail {
 // The baseline path: both fast stages two lanes at a time (SSE2), the rest by exp.
 void exp_n_scalar(const double* x, double* y, std::size_t n) noexcept {
-  simd::run2<VSse2>(x, y, n, simd::Kernel<simd::exp1_kernel<VSse2>>{},
-      simd::Kernel<simd::exp_kernel<VSse2>>{}, tov::elementary::exp);
+  simd::run2<VSse2>(x, y, n, simd::Kernel<simd::exp1_kernel<VSse2>>{}, simd::Kernel<simd::exp_kernel<VSse2>>{},
+                    tov::elementary::exp);
 }
 }  // namespace detail
 

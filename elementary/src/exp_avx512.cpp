@@ -38,9 +38,8 @@ namespace {
 struct Exp1Avx512 {
   __m512d ah0, ah1, al0, al1, bh0, bh1, bl0, bl1;
   Exp1Avx512()
-      : ah0(_mm512_load_pd(expt::PAH)), ah1(_mm512_load_pd(expt::PAH + 8)),
-        al0(_mm512_load_pd(expt::PAL)), al1(_mm512_load_pd(expt::PAL + 8)),
-        bh0(_mm512_load_pd(expt::PBH)), bh1(_mm512_load_pd(expt::PBH + 8)),
+      : ah0(_mm512_load_pd(expt::PAH)), ah1(_mm512_load_pd(expt::PAH + 8)), al0(_mm512_load_pd(expt::PAL)),
+        al1(_mm512_load_pd(expt::PAL + 8)), bh0(_mm512_load_pd(expt::PBH)), bh1(_mm512_load_pd(expt::PBH + 8)),
         bl0(_mm512_load_pd(expt::PBL)), bl1(_mm512_load_pd(expt::PBL + 8)) {}
 
   __m512d operator()(__m512d x, __mmask8& ok) const {

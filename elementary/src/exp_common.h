@@ -24,6 +24,7 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "exp_tables.h"
@@ -31,24 +32,24 @@
 namespace tov::elementary::detail {
 
 namespace expc {
-inline constexpr double SHIFT = 0x1.8p52;             // adding it rounds to an integer
-inline constexpr double Q3 = 0x1.5555555555555p-3;    // 1/6
-inline constexpr double Q4 = 0x1.5555555555555p-5;    // 1/24
-inline constexpr double Q5 = 0x1.1111111111111p-7;    // 1/120
-inline constexpr double Q6 = 0x1.6c16c16c16c17p-10;   // 1/720
-inline constexpr double Q7 = 0x1.a01a01a01a01ap-13;   // 1/5040
-inline constexpr double ZIV = 0x1p-67;                // error bound of the second stage, units of 2^E
-inline constexpr double ZIV1 = 0x1.ap-61;             // error bound of the first stage, units of 2^E
-inline constexpr double ZIV1_V = 0x1.1p-60;           // the same for the AVX-512 first stage of exp
-inline constexpr double SPLIT = 0x1.0000002p27;       // 2^27 + 1, Dekker's splitting constant
+inline constexpr double SHIFT = 0x1.8p52;            // adding it rounds to an integer
+inline constexpr double Q3 = 0x1.5555555555555p-3;   // 1/6
+inline constexpr double Q4 = 0x1.5555555555555p-5;   // 1/24
+inline constexpr double Q5 = 0x1.1111111111111p-7;   // 1/120
+inline constexpr double Q6 = 0x1.6c16c16c16c17p-10;  // 1/720
+inline constexpr double Q7 = 0x1.a01a01a01a01ap-13;  // 1/5040
+inline constexpr double ZIV = 0x1p-67;               // error bound of the second stage, units of 2^E
+inline constexpr double ZIV1 = 0x1.ap-61;            // error bound of the first stage, units of 2^E
+inline constexpr double ZIV1_V = 0x1.1p-60;          // the same for the AVX-512 first stage of exp
+inline constexpr double SPLIT = 0x1.0000002p27;      // 2^27 + 1, Dekker's splitting constant
 // Odd series of sinh for |x| < SINH_POLY: x + x z (S3 + z (S5 + z S7)), z = x^2.
-inline constexpr double S3 = 0x1.5555555555555p-3;    // 1/6
-inline constexpr double S5 = 0x1.1111111111111p-7;    // 1/120
-inline constexpr double S7 = 0x1.a01a01a01a01ap-13;   // 1/5040
-inline constexpr double SINH_POLY = 0x1.6p-9;         // below log(2)/256: k = 0 there
-inline constexpr double ZIV_SINH_POLY = 0x1p-69;      // relative bound of that series
-inline constexpr double HYP_ONE_SIDED = 37.5;         // above it e^-|x| is below 2^-108 e^|x|
-inline constexpr double HYP_OVERFLOW = 710.48;        // sinh, cosh overflow from here on
+inline constexpr double S3 = 0x1.5555555555555p-3;   // 1/6
+inline constexpr double S5 = 0x1.1111111111111p-7;   // 1/120
+inline constexpr double S7 = 0x1.a01a01a01a01ap-13;  // 1/5040
+inline constexpr double SINH_POLY = 0x1.6p-9;        // below log(2)/256: k = 0 there
+inline constexpr double ZIV_SINH_POLY = 0x1p-69;     // relative bound of that series
+inline constexpr double HYP_ONE_SIDED = 37.5;        // above it e^-|x| is below 2^-108 e^|x|
+inline constexpr double HYP_OVERFLOW = 710.48;       // sinh, cosh overflow from here on
 }  // namespace expc
 
 // a + b = s + t exactly, for any a, b.
@@ -95,7 +96,7 @@ inline Exp1 exp1_core(double x) noexcept {
   const double z = r * r;
   const double q = 0.5 + r * (Q3 + r * (Q4 + r * Q5));
   const double p = r + z * q;
-  const auto j = static_cast<unsigned>(static_cast<std::uint64_t>(k) & 511u);
+  const auto j = static_cast<std::size_t>(static_cast<std::uint64_t>(k) & 511u);
   Exp1 res;
   res.th = F[2 * j];
   res.lo = res.th * p + F[2 * j + 1];

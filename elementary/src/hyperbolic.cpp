@@ -3,13 +3,14 @@
 // difference cancels, the rounding test on an absolute error bound, and accurate paths
 // in 192-bit fixed point.
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "exp_common.h"
 #include "fixed.h"
 #include "paths.h"
-#include "simd_sse2.h"
 #include "simd_exp.h"
+#include "simd_sse2.h"
 #include "tov/elementary.h"
 
 namespace tov::elementary {
@@ -124,7 +125,7 @@ inline HypDD hyp1_core(double a, bool is_sinh) noexcept {
   const double z = r * r;
   const double qe = 0.5 + z * Q4, qo = Q3 + z * Q5;
   const double rq = r * qo;
-  const auto ja = static_cast<unsigned>(static_cast<std::uint64_t>(k) & 511u);
+  const auto ja = static_cast<std::size_t>(static_cast<std::uint64_t>(k) & 511u);
   HypDD res;
   res.e = static_cast<int>(k >> 9);
   const double tha = F[2 * ja];
@@ -135,7 +136,7 @@ inline HypDD hyp1_core(double a, bool is_sinh) noexcept {
     res.err = ZIV1 + 0x1p-60;
     return res;
   }
-  const auto jb = static_cast<unsigned>((0 - static_cast<std::uint64_t>(k)) & 511u);
+  const auto jb = static_cast<std::size_t>((0 - static_cast<std::uint64_t>(k)) & 511u);
   const int eb = static_cast<int>((-k) >> 9);
   const double thb = F[2 * jb];
   const double lob = thb * (-r + z * (qe - rq)) + F[2 * jb + 1];
@@ -201,11 +202,11 @@ namespace detail {
 // The baseline path: both fast stages two lanes at a time (SSE2), the rest by sinh, cosh.
 void sinh_n_scalar(const double* x, double* y, std::size_t n) noexcept {
   simd::run2<VSse2>(x, y, n, simd::Kernel<simd::hyp1_kernel<VSse2, true>>{},
-      simd::Kernel<simd::hyp_kernel<VSse2, true>>{}, tov::elementary::sinh);
+                    simd::Kernel<simd::hyp_kernel<VSse2, true>>{}, tov::elementary::sinh);
 }
 void cosh_n_scalar(const double* x, double* y, std::size_t n) noexcept {
   simd::run2<VSse2>(x, y, n, simd::Kernel<simd::hyp1_kernel<VSse2, false>>{},
-      simd::Kernel<simd::hyp_kernel<VSse2, false>>{}, tov::elementary::cosh);
+                    simd::Kernel<simd::hyp_kernel<VSse2, false>>{}, tov::elementary::cosh);
 }
 }  // namespace detail
 

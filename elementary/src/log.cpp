@@ -19,10 +19,10 @@ namespace detail {
 namespace {
 
 struct Reduced {
-  std::int64_t e;  // x = 2^e m
-  std::uint64_t M; // m = M 2^-53, 0.70703125 <= m < 1.4140625
-  int idx;         // j - FIRST, j = round(256 m)
-  std::int64_t Z;  // z = m r_j - 1 = Z 2^-66, exactly
+  std::int64_t e;   // x = 2^e m
+  std::uint64_t M;  // m = M 2^-53, 0.70703125 <= m < 1.4140625
+  int idx;          // j - FIRST, j = round(256 m)
+  std::int64_t Z;   // z = m r_j - 1 = Z 2^-66, exactly
 };
 
 // x positive and normal.
@@ -122,7 +122,7 @@ inline void first(std::uint64_t u, std::int64_t adj, double& s, double& low) noe
   const double zh = mh * t.r - 1.0;  // exact
   const double zl = (m - mh) * t.r;  // exact
   double z, zt;
-  fast_two_sum(zh, zl, z, zt);  // exact: |zh| >= |zl|, or else the sum itself is exact
+  fast_two_sum(zh, zl, z, zt);                    // exact: |zh| >= |zl|, or else the sum itself is exact
   const double a = ed * logtab::LN2_HI + t.t_hi;  // exact
   double c;
   fast_two_sum(a, z, s, c);
@@ -180,10 +180,9 @@ void log_fast(double x, double& hi, double& lo) noexcept {
 
 double log_scalar(double x) noexcept {
   const std::uint64_t u = std::bit_cast<std::uint64_t>(x);
-  if (u - 0x0010000000000000u < 0x7ff0000000000000u - 0x0010000000000000u)
-    return log_positive_normal(u, 0);
+  if (u - 0x0010000000000000u < 0x7ff0000000000000u - 0x0010000000000000u) return log_positive_normal(u, 0);
   if ((u << 1) == 0) return -std::numeric_limits<double>::infinity();  // +-0
-  if (u >= 0x7ff0000000000000u) {                                        // +inf, NaN, x < 0
+  if (u >= 0x7ff0000000000000u) {                                      // +inf, NaN, x < 0
     if (u == 0x7ff0000000000000u || (u & 0x7fffffffffffffffu) > 0x7ff0000000000000u) return x + x;
     return std::numeric_limits<double>::quiet_NaN();
   }
@@ -204,7 +203,8 @@ inline Lane lane(std::uint64_t u) noexcept {
   const std::uint64_t f = u & 0x000fffffffffffffu;
   const std::uint64_t high = f >= logc::HIGH_F ? 1 : 0;
   const int j = static_cast<int>((((f | (std::uint64_t{1} << 52)) << (1 - high)) + (std::uint64_t{1} << 44)) >> 45);
-  return {f | ((1023 - high) << 52), (u >> 52) + high + (0x4338000000000000u - 1023), &logtab::TABLE[j - logtab::FIRST]};
+  return {f | ((1023 - high) << 52), (u >> 52) + high + (0x4338000000000000u - 1023),
+          &logtab::TABLE[j - logtab::FIRST]};
 }
 
 inline bool positive_normal(std::uint64_t u) noexcept {
@@ -229,8 +229,8 @@ void log_n_scalar(const double* x, double* y, std::size_t n) noexcept {
       if (i % 8 == 0) _mm_prefetch(reinterpret_cast<const char*>(x + i) + 2048, _MM_HINT_T0);
       const std::uint64_t u0 = std::bit_cast<std::uint64_t>(x[i]), u1 = std::bit_cast<std::uint64_t>(x[i + 1]);
       const Lane l0 = lane(u0), l1 = lane(u1);  // any bits give a valid table entry
-      const __m128d m =
-          _mm_castsi128_pd(_mm_set_epi64x(static_cast<std::int64_t>(l1.mbits), static_cast<std::int64_t>(l0.mbits)));
+      const __m128d m = _mm_castsi128_pd(
+          _mm_set_epi64x(static_cast<std::int64_t>(l1.mbits), static_cast<std::int64_t>(l0.mbits)));
       const __m128d mh = _mm_and_pd(m, _mm_castsi128_pd(_mm_set1_epi64x(~std::int64_t{0x1fff})));
       const __m128d ed = _mm_sub_pd(
           _mm_castsi128_pd(_mm_set_epi64x(static_cast<std::int64_t>(l1.ebits), static_cast<std::int64_t>(l0.ebits))),

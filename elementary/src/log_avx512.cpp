@@ -3,7 +3,7 @@
 // polynomial and the small products contracted into FMAs (each removes a rounding, so
 // the scalar form's error bound holds). Lanes holding a special value or a subnormal,
 // and lanes the rounding test leaves undecided, are finished by the scalar form.
-#if !defined(__clang__)  // a GCC warning only
+#if !defined(__clang__)                                 // a GCC warning only
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"  // false alarms inside the AVX-512 headers of GCC 12
 #endif
 #include <immintrin.h>

@@ -18,14 +18,14 @@
 namespace tov::elementary::detail {
 
 namespace logc {
-inline constexpr double C3 = 0x1.5555555555555p-2;   //  1/3
-inline constexpr double C4 = -0x1p-2;                // -1/4
-inline constexpr double C5 = 0x1.999999999999ap-3;   //  1/5
-inline constexpr double C6 = -0x1.5555555555555p-3;  // -1/6
-inline constexpr double C7 = 0x1.2492492492492p-3;   //  1/7
-inline constexpr double C8 = -0x1p-3;                // -1/8
-inline constexpr double ZIV1 = 0x1p-59;              // rounding test of the first stage
-inline constexpr double ZIV = 0x1p-67;               // rounding test of the second stage
+inline constexpr double C3 = 0x1.5555555555555p-2;                 //  1/3
+inline constexpr double C4 = -0x1p-2;                              // -1/4
+inline constexpr double C5 = 0x1.999999999999ap-3;                 //  1/5
+inline constexpr double C6 = -0x1.5555555555555p-3;                // -1/6
+inline constexpr double C7 = 0x1.2492492492492p-3;                 //  1/7
+inline constexpr double C8 = -0x1p-3;                              // -1/8
+inline constexpr double ZIV1 = 0x1p-59;                            // rounding test of the first stage
+inline constexpr double ZIV = 0x1p-67;                             // rounding test of the second stage
 inline constexpr std::uint64_t HIGH_F = std::uint64_t{106} << 44;  // m >= 1.4140625: halve
 }  // namespace logc
 

@@ -18,7 +18,7 @@ struct VAvx2 {
   static void store(double* p, D v) { _mm256_storeu_pd(p, v); }
   static D set(double v) { return _mm256_set1_pd(v); }
   static I seti(std::int64_t v) { return _mm256_set1_epi64x(v); }
-  static D fms(D a, D b, D c) { return _mm256_fmsub_pd(a, b, c); }  // a b - c, one rounding
+  static D fms(D a, D b, D c) { return _mm256_fmsub_pd(a, b, c); }    // a b - c, one rounding
   static D fma(D a, D b, D c) { return _mm256_fmadd_pd(a, b, c); }    // a b + c, one rounding
   static D fnma(D a, D b, D c) { return _mm256_fnmadd_pd(a, b, c); }  // c - a b, one rounding
   static D abs(D a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
@@ -29,8 +29,14 @@ struct VAvx2 {
   static I and_(I a, I b) { return _mm256_and_si256(a, b); }
   static I add(I a, I b) { return _mm256_add_epi64(a, b); }
   static I sub(I a, I b) { return _mm256_sub_epi64(a, b); }
-  template <int S> static I srl(I a) { return _mm256_srli_epi64(a, S); }
-  template <int S> static I sll(I a) { return _mm256_slli_epi64(a, S); }
+  template <int S>
+  static I srl(I a) {
+    return _mm256_srli_epi64(a, S);
+  }
+  template <int S>
+  static I sll(I a) {
+    return _mm256_slli_epi64(a, S);
+  }
   static D gather(const double* t, I j) { return _mm256_i64gather_pd(t, j, 8); }
   // hi = t[2 j], lo = t[2 j + 1] lane by lane.
   static void pair(const double* t, I j, D& hi, D& lo) {

@@ -23,15 +23,25 @@ struct VAvx512 {
   static D fnma(D a, D b, D c) { return _mm512_fnmadd_pd(a, b, c); }  // c - a b, one rounding
   static D abs(D a) { return _mm512_abs_pd(a); }
   // Bitwise operations on the integer forms: AVX-512F alone has no and/xor of doubles.
-  static D sign(D a) { return _mm512_castsi512_pd(_mm512_and_si512(_mm512_set1_epi64(INT64_MIN), _mm512_castpd_si512(a))); }
-  static D xor_(D a, D b) { return _mm512_castsi512_pd(_mm512_xor_si512(_mm512_castpd_si512(a), _mm512_castpd_si512(b))); }
+  static D sign(D a) {
+    return _mm512_castsi512_pd(_mm512_and_si512(_mm512_set1_epi64(INT64_MIN), _mm512_castpd_si512(a)));
+  }
+  static D xor_(D a, D b) {
+    return _mm512_castsi512_pd(_mm512_xor_si512(_mm512_castpd_si512(a), _mm512_castpd_si512(b)));
+  }
   static I bits(D a) { return _mm512_castpd_si512(a); }
   static D from_bits(I a) { return _mm512_castsi512_pd(a); }
   static I and_(I a, I b) { return _mm512_and_si512(a, b); }
   static I add(I a, I b) { return _mm512_add_epi64(a, b); }
   static I sub(I a, I b) { return _mm512_sub_epi64(a, b); }
-  template <int S> static I srl(I a) { return _mm512_srli_epi64(a, S); }
-  template <int S> static I sll(I a) { return _mm512_slli_epi64(a, S); }
+  template <int S>
+  static I srl(I a) {
+    return _mm512_srli_epi64(a, S);
+  }
+  template <int S>
+  static I sll(I a) {
+    return _mm512_slli_epi64(a, S);
+  }
   static D gather(const double* t, I j) { return _mm512_i64gather_pd(j, t, 8); }
   // hi = t[2 j], lo = t[2 j + 1] lane by lane.
   static void pair(const double* t, I j, D& hi, D& lo) {

@@ -178,8 +178,8 @@ inline typename V::D exp1_kernel(typename V::D x, typename V::M& ok) {
 // series instead (where e^a - e^-a cancels), then the rounding test with the stage's error
 // bound err, the scaling by 2^(e-1) and the sign of x.
 template <class V, bool is_sinh>
-inline typename V::D hyp_finish(typename V::D x, typename V::D a, typename V::D h, typename V::D l,
-                                typename V::D err, typename V::D scale, typename V::M& ok) {
+inline typename V::D hyp_finish(typename V::D x, typename V::D a, typename V::D h, typename V::D l, typename V::D err,
+                                typename V::D scale, typename V::M& ok) {
   using D = typename V::D;
   using namespace expc;
   if constexpr (is_sinh) {
@@ -222,7 +222,7 @@ inline typename V::D hyp1_kernel(typename V::D x, typename V::M& ok) {
   const D rq = r * qo;
   const D pa = V::fma(z, qe + rq, r), pb = V::fma(z, qe - rq, -r);
   const I ka = V::and_(V::bits(sh), V::seti((std::int64_t{1} << 52) - 1));  // 2^51 + k
-  const I kb = V::sub(V::seti(std::int64_t{1} << 52), ka);                   // 2^51 - k
+  const I kb = V::sub(V::seti(std::int64_t{1} << 52), ka);                  // 2^51 - k
   const I ja = V::and_(ka, V::seti(511)), jb = V::and_(kb, V::seti(511));
   Exp1V<V> A, B;
   D fla, flb;

@@ -42,8 +42,14 @@ struct VSse2 {
   static I and_(I a, I b) { return _mm_and_si128(a, b); }
   static I add(I a, I b) { return _mm_add_epi64(a, b); }
   static I sub(I a, I b) { return _mm_sub_epi64(a, b); }
-  template <int S> static I srl(I a) { return _mm_srli_epi64(a, S); }
-  template <int S> static I sll(I a) { return _mm_slli_epi64(a, S); }
+  template <int S>
+  static I srl(I a) {
+    return _mm_srli_epi64(a, S);
+  }
+  template <int S>
+  static I sll(I a) {
+    return _mm_slli_epi64(a, S);
+  }
   static D gather(const double* t, I j) {
     const auto j0 = _mm_cvtsi128_si64(j), j1 = _mm_cvtsi128_si64(_mm_unpackhi_epi64(j, j));
     return _mm_set_pd(t[j1], t[j0]);

@@ -24,9 +24,7 @@ struct WideM {  // the working form: the significand as one 128-bit integer
   u128 m;
 };
 
-inline WideM widen(const Wide& w) noexcept {
-  return {w.neg, w.exp, (static_cast<u128>(w.hi) << 64) | w.lo};
-}
+inline WideM widen(const Wide& w) noexcept { return {w.neg, w.exp, (static_cast<u128>(w.hi) << 64) | w.lo}; }
 
 inline int clz128(u128 m) noexcept {
   const auto hi = static_cast<std::uint64_t>(m >> 64);

@@ -13,13 +13,13 @@ namespace Tov {
 
 struct CatalogueEntry {
     enum class Kind {
-        Unary,       // object f(object)
-        Binary,      // object f(object, object)
-        IsNan,       // int f(double)
-        ParseNumber, // double f(string)
-        Export1,     // void f(num_val&, const num_val&)
-        Export2,     // void f(num_val&, const num_val&, const num_val&)
-        ExportText,  // string f(string)
+        Unary,        // object f(object)
+        Binary,       // object f(object, object)
+        IsNan,        // int f(double)
+        ParseNumber,  // double f(string)
+        Export1,      // void f(num_val&, const num_val&)
+        Export2,      // void f(num_val&, const num_val&, const num_val&)
+        ExportText,   // string f(string)
     };
     const char* name;
     Kind kind;
@@ -39,7 +39,8 @@ struct CatalogueEntry {
 
     int arity() const noexcept {
         switch (kind) {
-            case Kind::Binary: case Kind::Export2: return 2;
+            case Kind::Binary:
+            case Kind::Export2: return 2;
             default: return 1;
         }
     }

@@ -28,9 +28,9 @@ void sinh_n(const double* x, double* y, std::size_t n) noexcept;
 void cosh_n(const double* x, double* y, std::size_t n) noexcept;
 
 // Memory-bound column primitives of real data, on the same dispatch.
-void neg_n(const double* x, double* y, std::size_t n) noexcept;    // y = -x
-void abs_n(const double* x, double* y, std::size_t n) noexcept;    // y = |x|
-void copy_n(const double* x, double* y, std::size_t n) noexcept;   // y = x
+void neg_n(const double* x, double* y, std::size_t n) noexcept;   // y = -x
+void abs_n(const double* x, double* y, std::size_t n) noexcept;   // y = |x|
+void copy_n(const double* x, double* y, std::size_t n) noexcept;  // y = x
 void add_n(const double* a, const double* b, double* y, std::size_t n) noexcept;
 void sub_n(const double* a, const double* b, double* y, std::size_t n) noexcept;
 
