@@ -152,6 +152,7 @@ object place(const std::vector<double>& values, const Layout& l, std::int32_t co
     std::vector<double> store(static_cast<std::size_t>(l.offset + stride * cols + 1), -123.25);
     for (std::int32_t j = 0; j < cols; ++j)
         for (std::int32_t i = 0; i < rows; ++i)
+            // NOLINTNEXTLINE(bugprone-misplaced-widening-cast): test windows of a few thousand elements
             store[static_cast<std::size_t>(l.offset + j * stride + i)] = values[static_cast<std::size_t>(j * rows + i)];
     return window(store, {}, rows, cols, std::max(stride, 1), l.offset);
 }
@@ -256,7 +257,7 @@ TEST(ColumnPaths, AnElementThatRaisesFailsTheWholeColumn) {
             if (std::string(u.name) == c.name) f = &u;
         ASSERT_NE(f, nullptr);
         ASSERT_TRUE(f->element(c.bad).error) << c.name << "(" << c.bad << ")";
-        const std::vector<double> good = quiet(*f, pool(*f, 4096 * 2, 13));
+        const std::vector<double> good = quiet(*f, pool(*f, std::size_t{2} * 4096, 13));
         ASSERT_GE(good.size(), 4096u);
         for (std::size_t n : {1, 7, 33, 4096})
             for (std::size_t pos : {std::size_t{0}, n / 2, std::size_t{1500}, n - 1}) {

@@ -126,7 +126,7 @@ TEST(InterleavedErrorFunctions, EntriesOnVectorsAndWindowsMatchScalarKernel) {
         for (std::size_t k = 0; k < xs.size(); ++k) ASSERT_TRUE(same(d.re[k], f.scalar(xs[k]))) << f.name << k;
     }
     // A window into a larger matrix: the column starts at its offset.
-    const std::vector<double> storage = mixed_arguments(3 * 400, 11);
+    const std::vector<double> storage = mixed_arguments(std::size_t{3} * 400, 11);
     for (const Fn& f : kFns) {
         Dense d = dense_of(f.entry(window(storage, {}, 397, 1, 400, 402)));
         ASSERT_EQ(d.re.size(), 397u);

@@ -91,7 +91,7 @@ TEST(KernelLimits, FiniteAndSgnOnEveryKindOfValue) {
     };
     const Case cases[] = {
         {0.0, true},       {-0.0, true},      {DBL_MAX, true},    {-DBL_MAX, true},
-        {0x1p-1074, true}, {INFINITY, false}, {-INFINITY, false}, {NAN, false},
+        {0x1p-1074, true}, {HUGE_VAL, false}, {-HUGE_VAL, false}, {std::nan(""), false},
     };
     for (const Case& c : cases) EXPECT_EQ(Tov::finite(c.v), c.finite) << c.v;
     EXPECT_EQ(Tov::sgn(0x1p-1074), 1.0);

@@ -116,6 +116,7 @@ TEST(ToUnicode, Windows1252) {
 // Every assigned byte against the system's own converter, when it has the code page.
 TEST(ToUnicode, AgreesWithTheSystemConverter) {
     iconv_t cd = iconv_open("UTF-16LE", "CP1252");
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open reports failure as (iconv_t)-1
     if (cd == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "no CP1252 converter on this system";
     int compared = 0;
     for (int b = 0; b < 256; ++b) {
