@@ -1,8 +1,8 @@
 // The evaluator's expression language: parsing (precedence, matrix rows, literals,
 // malformed input), evaluation of the value constructors, and both printers.
 #include <malloc.h>
+#include <time.h>
 
-#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -275,15 +275,23 @@ TEST(Parser, LinearInTimeAndMemoryAndRefusesEarly) {
         const struct mallinfo2 m = mallinfo2();
         return static_cast<double>(m.uordblks + m.hblkhd);
     };
-    auto seconds = [](const std::string& line) {
+    // The thread's own CPU time, best of three: other processes on a busy machine
+    // preempt the long parse more often than the short one, which wall time would
+    // count against the parser.
+    auto cpu_now = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+    };
+    auto seconds = [&](const std::string& line) {
         double best = 1e9;
-        for (int k = 0; k < 2; ++k) {
-            const auto t0 = std::chrono::steady_clock::now();
+        for (int k = 0; k < 3; ++k) {
+            const double t0 = cpu_now();
             try {
                 (void)tovcli::parse_line(line);
             } catch (const tovcli::SyntaxError&) {
             }
-            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            best = std::min(best, cpu_now() - t0);
         }
         return best;
     };
@@ -295,9 +303,12 @@ TEST(Parser, LinearInTimeAndMemoryAndRefusesEarly) {
         ASSERT_EQ(st.expr->items.size(), 5000000u);
         EXPECT_LE(tree_bytes, 20.0 * static_cast<double>(big.size())) << "the tree of a 10 MB literal";
     }
-    const std::string small = literal_list(500000);  // 1 MB
+    // Both lines well beyond the caches (a line of a few hundred kB parses three times
+    // faster per element while its tree still fits): five times the length takes about
+    // five times the time when linear, twenty-five when quadratic.
+    const std::string small = literal_list(1000000);  // 2 MB
     const double t_small = seconds(small), t_big = seconds(big);
-    EXPECT_LT(t_big, 30 * t_small + 0.05) << t_small << " s for 1 MB, " << t_big << " s for 10 MB";
+    EXPECT_LT(t_big, 12 * t_small + 0.05) << t_small << " s for 2 MB, " << t_big << " s for 10 MB";
 
     // A refused line: the nesting limit is met while reading, at the same column as
     // ever, and the rest of the line is only scanned for a malformed token.
