@@ -127,14 +127,6 @@ void fingerprint(std::string& s, const object& o) {
     }
 }
 
-std::string show(double x) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", x);
-    return buf;
-}
-std::string show(const Kra::num_val& z) {
-    return show(z.rp) + (std::signbit(z.ip) ? " - " : " + ") + show(std::fabs(z.ip)) + "i";
-}
 
 // ---- the cases ----
 

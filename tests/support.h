@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <limits>
@@ -25,6 +26,17 @@ inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 inline constexpr double kInf = std::numeric_limits<double>::infinity();
 // The argument number of an error that names no single argument.
 using Tov::NoArg;
+
+// A double to 17 significant digits; a complex number as "re + imi", the sign of the
+// imaginary part shown also when it is zero.
+inline std::string show(double x) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", x);
+    return buf;
+}
+inline std::string show(const Kra::num_val& z) {
+    return show(z.rp) + (std::signbit(z.ip) ? " - " : " + ") + show(std::fabs(z.ip)) + "i";
+}
 
 inline Kra::DoubleArray array(const std::vector<double>& v) {
     auto p = std::make_shared<double[]>(v.empty() ? 1 : v.size());

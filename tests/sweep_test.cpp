@@ -36,6 +36,8 @@ using namespace tovtest;
 
 namespace {
 
+using tovtest::show;  // beside the outcome's own show below
+
 using Entry = Tov::CatalogueEntry;
 
 // One-argument built-ins whose real vector elements go through their own real
@@ -152,14 +154,6 @@ std::string show(const Outcome& o) {
                       o.matrix ? (o.complex ? "complex vector" : "real vector") : "scalar", o.value.rp, o.value.ip);
     }
     return buf;
-}
-std::string show(double x) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", x);
-    return buf;
-}
-std::string show(const Kra::num_val& z) {
-    return show(z.rp) + (std::signbit(z.ip) ? " - " : " + ") + show(std::fabs(z.ip)) + "i";
 }
 
 // ---- the call under way, and a watchdog that stops a call hanging for 20 seconds ----
