@@ -40,7 +40,8 @@ struct Function {
     double (*accurate)(double) noexcept;
     double accurate_lo, accurate_hi;  // the accurate path's domain in |x|
     MpfrFn mpfr;
-    ArrayFn paths[3];  // scalar, avx2, avx512
+    ArrayFn paths[3];                      // scalar, avx2, avx512
+    double (*builds[2])(double) noexcept;  // the scalar function's baseline and FMA builds
 };
 
 const Function kExp{"exp",
@@ -49,21 +50,24 @@ const Function kExp{"exp",
                     0x1p-54,
                     745.2,
                     mpfr_exp,
-                    {eld::exp_n_scalar, eld::exp_n_avx2, eld::exp_n_avx512}};
+                    {eld::exp_n_scalar, eld::exp_n_avx2, eld::exp_n_avx512},
+                    {eld::exp_baseline, eld::exp_fma}};
 const Function kSinh{"sinh",
                      el::sinh,
                      eld::sinh_accurate,
                      0x1p-26,
                      710.4,
                      mpfr_sinh,
-                     {eld::sinh_n_scalar, eld::sinh_n_avx2, eld::sinh_n_avx512}};
+                     {eld::sinh_n_scalar, eld::sinh_n_avx2, eld::sinh_n_avx512},
+                     {eld::sinh_baseline, eld::sinh_fma}};
 const Function kCosh{"cosh",
                      el::cosh,
                      eld::cosh_accurate,
                      0x1p-26,
                      710.4,
                      mpfr_cosh,
-                     {eld::cosh_n_scalar, eld::cosh_n_avx2, eld::cosh_n_avx512}};
+                     {eld::cosh_n_scalar, eld::cosh_n_avx2, eld::cosh_n_avx512},
+                     {eld::cosh_baseline, eld::cosh_fma}};
 
 const char* const kPathNames[3] = {"scalar", "avx2", "avx512"};
 
@@ -117,7 +121,7 @@ double long_reference(const Function& f, double x) {
     return reference(f, x);
 }
 
-// Every input through the scalar function and each supported path's array form (and,
+// Every input through the scalar function (and both of its builds) and each supported path's array form (and,
 // within its domain, the accurate path alone) against the correctly rounded values
 // `truth` gives (MPFR by default); reports the first misses.
 void check(const Function& f, const std::vector<double>& xs, const std::string& what, bool accurate_too = false,
@@ -134,6 +138,12 @@ void check(const Function& f, const std::vector<double>& xs, const std::string& 
     for (std::size_t i = 0; i < xs.size(); ++i) {
         const double g = f.scalar(xs[i]);
         if (!same(g, want[i])) report("scalar function", i, g);
+        const double b = f.builds[0](xs[i]);
+        if (!same(b, want[i])) report("baseline build", i, b);
+        if (path_supported(1)) {  // the FMA build runs where the AVX2 path does
+            const double m = f.builds[1](xs[i]);
+            if (!same(m, want[i])) report("FMA build", i, m);
+        }
         const double ax = std::fabs(xs[i]);
         if (accurate_too && ax >= f.accurate_lo && ax <= f.accurate_hi) {
             const double a = f.accurate(xs[i]);

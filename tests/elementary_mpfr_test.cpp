@@ -48,6 +48,7 @@ struct Function {
     const char* name;
     double (*scalar)(double) noexcept;
     el::detail::UnaryN PathTable::*slot;
+    el::detail::ScalarFn PathTable::*scalar_slot;  // the scalar build that goes with a path
     MpfrFn reference;
     int symmetry;  // +1 even, -1 odd, 0 none: the hard-case lists hold positive inputs only
     std::vector<Range> ranges;
@@ -67,6 +68,7 @@ const std::vector<Function>& functions() {
         {"log",
          el::log,
          &PathTable::log_n,
+         &PathTable::scalar_log,
          mpfr_log,
          0,
          {{"every positive double", true, min_sub, max_double},
@@ -92,6 +94,7 @@ const std::vector<Function>& functions() {
         {"exp",
          el::exp,
          &PathTable::exp_n,
+         &PathTable::scalar_exp,
          mpfr_exp,
          0,
          {{"[-746, 710]", false, -746.0, 710.0},
@@ -117,6 +120,7 @@ const std::vector<Function>& functions() {
         {"sinh",
          el::sinh,
          &PathTable::sinh_n,
+         &PathTable::scalar_sinh,
          mpfr_sinh,
          -1,
          {{"[0, 720]", false, 0.0, 720.0},
@@ -140,6 +144,7 @@ const std::vector<Function>& functions() {
         {"cosh",
          el::cosh,
          &PathTable::cosh_n,
+         &PathTable::scalar_cosh,
          mpfr_cosh,
          +1,
          {{"[0, 720]", false, 0.0, 720.0},
@@ -241,6 +246,13 @@ protected:
         for (std::size_t i = 0; i < xs.size(); ++i) scalar.check(fn.name, xs[i], fn.scalar(xs[i]), want[i]);
         EXPECT_EQ(scalar.bad, 0u) << fn.name << ": scalar form, of " << xs.size();
         for (const Available& a : available_paths()) {
+            Tally build;
+            for (std::size_t i = 0; i < xs.size(); ++i)
+                build.check(fn.name, xs[i], (a.table->*fn.scalar_slot)(xs[i]), want[i]);
+            EXPECT_EQ(build.bad, 0u) << fn.name << ": scalar build of path " << el::path_name(a.path) << ", of "
+                                     << xs.size();
+        }
+        for (const Available& a : available_paths()) {
             (a.table->*fn.slot)(xs.data(), got.data(), xs.size());
             Tally arr;
             for (std::size_t i = 0; i < xs.size(); ++i) arr.check(fn.name, xs[i], got[i], want[i]);
@@ -298,8 +310,8 @@ TEST_P(Elementary, AllPublishedHardCases) {
     check_inputs(fn, xs);
 }
 
-// Every path gives the bits of the scalar form, over lengths that leave every tail,
-// in place too.
+// Every path, and the scalar build that goes with it, gives the bits of the scalar
+// form, over lengths that leave every tail, in place too.
 TEST_P(Elementary, EveryPathGivesTheSameBits) {
     const Function& fn = GetParam();
     std::mt19937_64 rng(7);
@@ -316,6 +328,9 @@ TEST_P(Elementary, EveryPathGivesTheSameBits) {
     for (const Available& a : available_paths()) {
         const PathTable* t = a.table;
         SCOPED_TRACE(el::path_name(a.path));
+        for (std::size_t i = 0; i < xs.size(); ++i)
+            ASSERT_PRED2(same, (t->*fn.scalar_slot)(xs[i]), want[i])
+                << "scalar build, " << fn.name << "(" << hex(xs[i]) << ")";
         for (std::size_t len :
              {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{7}, std::size_t{13}, xs.size()}) {
             std::vector<double> got(len + 1, 12345.0);
@@ -412,7 +427,7 @@ TEST(ElementaryLog, FastStagesStayWithinTheirProvenBounds) {
     }
 }
 
-// Every path against the layer's own accurate path (independent of the fast stages,
+// Every path (array form and scalar build) against the layer's own accurate path (independent of the fast stages,
 // itself checked against MPFR above). TOV_ELEMENTARY_ACCURATE_N inputs (default 200000)
 // over every positive double by bit pattern, and as many within 2^-8 of 1; the long
 // run sets 10^9 (docs/elementary.md).
@@ -438,7 +453,8 @@ TEST(ElementaryLog, AgreesWithTheAccuratePath) {
             if (!t) continue;
             t->log_n(xs.data(), y.data(), n);
             for (std::size_t i = 0; i < n; ++i) {
-                if (!same(y[i], want[i]) || (p == el::Path::scalar && !same(el::log(xs[i]), want[i]))) {
+                if (!same(y[i], want[i]) || !same(t->scalar_log(xs[i]), want[i]) ||
+                    (p == el::Path::scalar && !same(el::log(xs[i]), want[i]))) {
                     if (++bad <= 10) ADD_FAILURE() << "log(" << hex(xs[i]) << ") on " << el::path_name(p);
                 }
             }

@@ -127,7 +127,6 @@ void fingerprint(std::string& s, const object& o) {
     }
 }
 
-
 // ---- the cases ----
 
 std::vector<double> special_values() {

@@ -13,11 +13,13 @@ namespace detail {
 namespace {
 
 constexpr PathTable scalar_table = {exp_n_scalar, log_n_scalar,  sinh_n_scalar, cosh_n_scalar, neg_n_scalar,
-                                    abs_n_scalar, copy_n_scalar, add_n_scalar,  sub_n_scalar};
-constexpr PathTable avx2_table = {exp_n_avx2, log_n_avx2,  sinh_n_avx2, cosh_n_avx2, neg_n_avx2,
-                                  abs_n_avx2, copy_n_avx2, add_n_avx2,  sub_n_avx2};
+                                    abs_n_scalar, copy_n_scalar, add_n_scalar,  sub_n_scalar,  exp_baseline,
+                                    log_scalar,   sinh_baseline, cosh_baseline};
+constexpr PathTable avx2_table = {exp_n_avx2, log_n_avx2, sinh_n_avx2, cosh_n_avx2, neg_n_avx2, abs_n_avx2, copy_n_avx2,
+                                  add_n_avx2, sub_n_avx2, exp_fma,     log_fma,     sinh_fma,   cosh_fma};
 constexpr PathTable avx512_table = {exp_n_avx512, log_n_avx512,  sinh_n_avx512, cosh_n_avx512, neg_n_avx512,
-                                    abs_n_avx512, copy_n_avx512, add_n_avx512,  sub_n_avx512};
+                                    abs_n_avx512, copy_n_avx512, add_n_avx512,  sub_n_avx512,  exp_fma,
+                                    log_fma,      sinh_fma,      cosh_fma};
 
 bool cpu_has(Path p) noexcept {
   switch (p) {
@@ -57,7 +59,17 @@ const PathTable& active() noexcept {
   return *t;
 }
 
+// Set before main when the chosen path has AVX2 and FMA; false until then (a call from
+// another library's static constructor takes the baseline build, with the same result).
+bool set_scalar_fma() noexcept {
+  scalar_fma = chosen() != Path::scalar;
+  return scalar_fma;
+}
+[[maybe_unused]] const bool scalar_fma_set = set_scalar_fma();
+
 }  // namespace
+
+bool scalar_fma = false;
 
 const PathTable* table_for(Path p) noexcept {
   if (!cpu_has(p)) return nullptr;

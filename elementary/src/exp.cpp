@@ -124,9 +124,13 @@ double exp_ends(double x, const ExpDD& z) noexcept {
 
 }  // namespace detail
 
-double exp(double x) noexcept {
-  using namespace detail;
-  const double ax = x < 0 ? -x : x;
+namespace detail {
+
+// The scalar function's body; with Fma, compiled (inlined) into a function for CPUs
+// with AVX2 and FMA: three-operand instructions and fused steps in the first stage.
+template <bool Fma>
+[[gnu::always_inline]] inline double exp_body(double x) noexcept {
+  const double ax = __builtin_fabs(x);
   if (!(ax <= 709.0)) {  // NaN, infinities, the overflow and underflow ends
     if (x != x) return x + x;
     if (x > 709.79) return 0x1p1023 * 2.0;    // +inf, also for x = +inf
@@ -134,7 +138,7 @@ double exp(double x) noexcept {
     return exp_ends(x, exp_fast_core(x));
   }
   // The first stage holds for any |x| <= 709 (k = 0 below 2^-11 keeps every step exact).
-  const Exp1 z1 = exp1_core(x);
+  const Exp1 z1 = exp1_core<Fma>(x);
   if (z1.e >= -1021) {
     const double up = z1.th + (z1.lo + expc::ZIV1), dn = z1.th + (z1.lo - expc::ZIV1);
     if (up == dn) return up * std::bit_cast<double>(static_cast<std::uint64_t>(z1.e + 1023) << 52);
@@ -145,6 +149,16 @@ double exp(double x) noexcept {
   const double up = z.hi + (z.lo + expc::ZIV), dn = z.hi + (z.lo - expc::ZIV);
   if (up == dn) return up * pow2(z.e);
   return exp_accurate(x);
+}
+
+double exp_baseline(double x) noexcept { return exp_body<false>(x); }
+__attribute__((target("avx2,fma"))) double exp_fma(double x) noexcept { return exp_body<true>(x); }
+
+}  // namespace detail
+
+double exp(double x) noexcept {
+  if (detail::scalar_fma) return detail::exp_fma(x);
+  return detail::exp_body<false>(x);
 }
 
 namespace detail {

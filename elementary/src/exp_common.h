@@ -28,6 +28,7 @@
 #include <cstdint>
 
 #include "exp_tables.h"
+#include "mul_add.h"
 
 namespace tov::elementary::detail {
 
@@ -84,22 +85,24 @@ struct Exp1 {
   int e;
 };
 
-// The first stage of exp, 2^-54 <= |x| <= 746.
-inline Exp1 exp1_core(double x) noexcept {
+// The first stage of exp, 2^-54 <= |x| <= 746. With Fma, the products and sums the
+// vector forms fuse are fused here too (only fewer roundings: the bound holds).
+template <bool Fma = false>
+[[gnu::always_inline]] inline Exp1 exp1_core(double x) noexcept {
   using namespace expc;
   using namespace expt;
   const double t = x * INV_F;
   const double kd = (t + SHIFT) - SHIFT;
   const auto k = static_cast<std::int64_t>(kd);
-  const double r1 = x - kd * F1;  // exact
-  const double r = r1 - kd * F2;
+  const double r1 = mul_add<Fma>(-kd, F1, x);  // exact
+  const double r = mul_add<Fma>(-kd, F2, r1);
   const double z = r * r;
-  const double q = 0.5 + r * (Q3 + r * (Q4 + r * Q5));
-  const double p = r + z * q;
+  const double q = mul_add<Fma>(r, mul_add<Fma>(r, mul_add<Fma>(r, Q5, Q4), Q3), 0.5);
+  const double p = mul_add<Fma>(z, q, r);
   const auto j = static_cast<std::size_t>(static_cast<std::uint64_t>(k) & 511u);
   Exp1 res;
   res.th = F[2 * j];
-  res.lo = res.th * p + F[2 * j + 1];
+  res.lo = mul_add<Fma>(res.th, p, F[2 * j + 1]);
   res.e = static_cast<int>(k >> 9);
   return res;
 }

@@ -113,23 +113,25 @@ inline HypDD hyp_fast_core(double a, bool is_sinh) noexcept {
 
 // The first stage: e^a -+ e^-a ~ h + l in units of 2^e with the bound err. The
 // reduction of -a is the exact negation of that of a (k, r -> -k, -r), so it is done
-// once; the two polynomials share their even and odd parts.
-inline HypDD hyp1_core(double a, bool is_sinh) noexcept {
+// once; the two polynomials share their even and odd parts. With Fma, the steps the
+// vector forms fuse are fused (fewer roundings: the bound holds).
+template <bool Fma>
+[[gnu::always_inline]] inline HypDD hyp1_core(double a, bool is_sinh) noexcept {
   using namespace expc;
   using namespace expt;
   const double t = a * INV_F;
   const double kd = (t + SHIFT) - SHIFT;
   const auto k = static_cast<std::int64_t>(kd);
-  const double r1 = a - kd * F1;  // exact
-  const double r = r1 - kd * F2;
+  const double r1 = mul_add<Fma>(-kd, F1, a);  // exact
+  const double r = mul_add<Fma>(-kd, F2, r1);
   const double z = r * r;
-  const double qe = 0.5 + z * Q4, qo = Q3 + z * Q5;
+  const double qe = mul_add<Fma>(z, Q4, 0.5), qo = mul_add<Fma>(z, Q5, Q3);
   const double rq = r * qo;
   const auto ja = static_cast<std::size_t>(static_cast<std::uint64_t>(k) & 511u);
   HypDD res;
   res.e = static_cast<int>(k >> 9);
   const double tha = F[2 * ja];
-  const double loa = tha * (r + z * (qe + rq)) + F[2 * ja + 1];
+  const double loa = mul_add<Fma>(tha, mul_add<Fma>(z, qe + rq, r), F[2 * ja + 1]);
   if (a >= HYP_ONE_SIDED) {
     res.h = tha;
     res.l = loa;
@@ -139,7 +141,7 @@ inline HypDD hyp1_core(double a, bool is_sinh) noexcept {
   const auto jb = static_cast<std::size_t>((0 - static_cast<std::uint64_t>(k)) & 511u);
   const int eb = static_cast<int>((-k) >> 9);
   const double thb = F[2 * jb];
-  const double lob = thb * (-r + z * (qe - rq)) + F[2 * jb + 1];
+  const double lob = mul_add<Fma>(thb, mul_add<Fma>(z, qe - rq, -r), F[2 * jb + 1]);
   const double f = pow2(eb - res.e);
   const double bh = thb * f, bl = lob * f;
   double tt;
@@ -149,11 +151,11 @@ inline HypDD hyp1_core(double a, bool is_sinh) noexcept {
   return res;
 }
 
-}  // namespace detail
-
-double sinh(double x) noexcept {
-  using namespace detail;
-  const double a = x < 0 ? -x : x;
+// The scalar functions' bodies; with Fma, compiled (inlined) into functions for CPUs
+// with AVX2 and FMA (see exp.cpp).
+template <bool Fma>
+[[gnu::always_inline]] inline double sinh_body(double x) noexcept {
+  const double a = __builtin_fabs(x);
   if (!(a < expc::HYP_OVERFLOW)) {
     if (x != x) return x + x;
     return x * 0x1p1023;  // +-inf (overflowing for finite x)
@@ -169,7 +171,7 @@ double sinh(double x) noexcept {
     if (decided(h, l, a * expc::ZIV_SINH_POLY, y)) return y;
     return sinh_accurate(x);
   }
-  const HypDD d1 = hyp1_core(a, true);
+  const HypDD d1 = hyp1_core<Fma>(a, true);
   if (decided(d1.h, d1.l, d1.err, y)) {
     y = scale_up(y, d1.e - 1);
     return x < 0 ? -y : y;
@@ -182,20 +184,37 @@ double sinh(double x) noexcept {
   return sinh_accurate(x);
 }
 
-double cosh(double x) noexcept {
-  using namespace detail;
-  const double a = x < 0 ? -x : x;
+template <bool Fma>
+[[gnu::always_inline]] inline double cosh_body(double x) noexcept {
+  const double a = __builtin_fabs(x);
   if (!(a < expc::HYP_OVERFLOW)) {
     if (x != x) return x + x;
     return 0x1p1023 * 2.0;  // +inf
   }
   if (a < 0x1p-26) return 1.0;  // cosh x - 1 < 2^-53
   double y;
-  const HypDD d1 = hyp1_core(a, false);
+  const HypDD d1 = hyp1_core<Fma>(a, false);
   if (decided(d1.h, d1.l, d1.err, y)) return scale_up(y, d1.e - 1);
   const HypDD d = hyp_fast_core(a, false);
   if (decided(d.h, d.l, d.err, y)) return scale_up(y, d.e - 1);
   return cosh_accurate(x);
+}
+
+double sinh_baseline(double x) noexcept { return sinh_body<false>(x); }
+double cosh_baseline(double x) noexcept { return cosh_body<false>(x); }
+__attribute__((target("avx2,fma"))) double sinh_fma(double x) noexcept { return sinh_body<true>(x); }
+__attribute__((target("avx2,fma"))) double cosh_fma(double x) noexcept { return cosh_body<true>(x); }
+
+}  // namespace detail
+
+double sinh(double x) noexcept {
+  if (detail::scalar_fma) return detail::sinh_fma(x);
+  return detail::sinh_body<false>(x);
+}
+
+double cosh(double x) noexcept {
+  if (detail::scalar_fma) return detail::cosh_fma(x);
+  return detail::cosh_body<false>(x);
 }
 
 namespace detail {

@@ -10,6 +10,7 @@
 
 #include "log_common.h"
 #include "log_tables.h"
+#include "mul_add.h"
 #include "paths.h"
 #include "tov/elementary.h"
 #include "wide.h"
@@ -108,7 +109,12 @@ inline void fast(const Reduced& r, double& hi, double& lo) noexcept {
 // relative error below 1.53 2^-60 (docs/elementary.md). z = m r - 1 is formed exactly as
 // zh + zl from the significand cut after its 40th bit: mh r has at most 53 bits and
 // lies within 2^-8 of 1, so mh r - 1 is exact, and so is (m - mh) r, of 26 bits.
-inline void first(std::uint64_t u, std::int64_t adj, double& s, double& low) noexcept {
+// With Fma (the build for CPUs with AVX2 and FMA) it forms m r - 1 as the vector forms
+// do, from the exact product m r = ph + pl (ph - 1 is exact, and unless it is 0,
+// ulp(ph) >= 2 |pl|), and fuses the polynomial and the small products (fewer roundings:
+// the bound holds).
+template <bool Fma = false>
+[[gnu::always_inline]] inline void first(std::uint64_t u, std::int64_t adj, double& s, double& low) noexcept {
   const std::uint64_t f = u & 0x000fffffffffffffu;
   const std::uint64_t high = f >= logc::HIGH_F ? 1 : 0;
   const std::uint64_t mbits = f | ((1023 - high) << 52);
@@ -118,17 +124,24 @@ inline void first(std::uint64_t u, std::int64_t adj, double& s, double& low) noe
   const std::uint64_t ebits = (u >> 52) + high + static_cast<std::uint64_t>(adj) + (0x4338000000000000u - 1023);
   const double ed = std::bit_cast<double>(ebits) - 0x1.8p52;
   const double m = std::bit_cast<double>(mbits);
-  const double mh = std::bit_cast<double>(mbits & ~std::uint64_t{0x1fff});
-  const double zh = mh * t.r - 1.0;  // exact
-  const double zl = (m - mh) * t.r;  // exact
   double z, zt;
-  fast_two_sum(zh, zl, z, zt);                    // exact: |zh| >= |zl|, or else the sum itself is exact
-  const double a = ed * logtab::LN2_HI + t.t_hi;  // exact
+  if constexpr (Fma) {
+    const double ph = m * t.r;
+    const double pl = __builtin_fma(m, t.r, -ph);
+    fast_two_sum(ph - 1.0, pl, z, zt);  // exact
+  } else {
+    const double mh = std::bit_cast<double>(mbits & ~std::uint64_t{0x1fff});
+    const double zh = mh * t.r - 1.0;  // exact
+    const double zl = (m - mh) * t.r;  // exact
+    fast_two_sum(zh, zl, z, zt);       // exact: |zh| >= |zl|, or else the sum itself is exact
+  }
+  const double a = mul_add<Fma>(ed, logtab::LN2_HI, t.t_hi);  // exact
   double c;
   fast_two_sum(a, z, s, c);
-  const double q = logc::C3 + z * (logc::C4 + z * (logc::C5 + z * (logc::C6 + z * logc::C7)));
-  const double p = (z * z) * (-0.5 + z * q);
-  low = c + ((zt + (ed * logtab::LN2_LO + t.t_lo)) + p);
+  const double q = mul_add<Fma>(
+      z, mul_add<Fma>(z, mul_add<Fma>(z, mul_add<Fma>(z, logc::C7, logc::C6), logc::C5), logc::C4), logc::C3);
+  const double p = (z * z) * mul_add<Fma>(z, q, -0.5);
+  low = c + ((zt + mul_add<Fma>(ed, logtab::LN2_LO, t.t_lo)) + p);
 }
 
 // The inputs the first stage leaves undecided (about 2 in 100): the second stage,
@@ -144,9 +157,10 @@ inline void first(std::uint64_t u, std::int64_t adj, double& s, double& low) noe
   return accurate(r);
 }
 
-inline double log_positive_normal(std::uint64_t u, std::int64_t adj) noexcept {
+template <bool Fma = false>
+[[gnu::always_inline]] inline double log_positive_normal(std::uint64_t u, std::int64_t adj) noexcept {
   double hi, lo;
-  first(u, adj, hi, lo);
+  first<Fma>(u, adj, hi, lo);
   const double err = logc::ZIV1 * __builtin_fabs(hi);  // hi = 0 only for x = 1, where lo = 0
   const double down = hi + (lo - err);
   if (down == hi + (lo + err)) [[likely]]
@@ -178,16 +192,22 @@ void log_fast(double x, double& hi, double& lo) noexcept {
   fast(r, hi, lo);
 }
 
-double log_scalar(double x) noexcept {
+// The scalar function's body; with Fma, compiled (inlined) into a function for CPUs
+// with AVX2 and FMA (see exp.cpp).
+template <bool Fma>
+[[gnu::always_inline]] inline double log_body(double x) noexcept {
   const std::uint64_t u = std::bit_cast<std::uint64_t>(x);
-  if (u - 0x0010000000000000u < 0x7ff0000000000000u - 0x0010000000000000u) return log_positive_normal(u, 0);
+  if (u - 0x0010000000000000u < 0x7ff0000000000000u - 0x0010000000000000u) return log_positive_normal<Fma>(u, 0);
   if ((u << 1) == 0) return -std::numeric_limits<double>::infinity();  // +-0
   if (u >= 0x7ff0000000000000u) {                                      // +inf, NaN, x < 0
     if (u == 0x7ff0000000000000u || (u & 0x7fffffffffffffffu) > 0x7ff0000000000000u) return x + x;
     return std::numeric_limits<double>::quiet_NaN();
   }
-  return log_positive_normal(std::bit_cast<std::uint64_t>(x * 0x1p52), -52);  // subnormal
+  return log_positive_normal<Fma>(std::bit_cast<std::uint64_t>(x * 0x1p52), -52);  // subnormal
 }
+
+double log_scalar(double x) noexcept { return log_body<false>(x); }
+__attribute__((target("avx2,fma"))) double log_fma(double x) noexcept { return log_body<true>(x); }
 
 namespace {
 
@@ -276,6 +296,9 @@ void log_n_scalar(const double* x, double* y, std::size_t n) noexcept {
 
 }  // namespace detail
 
-double log(double x) noexcept { return detail::log_scalar(x); }
+double log(double x) noexcept {
+  if (detail::scalar_fma) return detail::log_fma(x);
+  return detail::log_body<false>(x);
+}
 
 }  // namespace tov::elementary

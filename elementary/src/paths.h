@@ -13,10 +13,15 @@ namespace tov::elementary::detail {
 using UnaryN = void (*)(const double*, double*, std::size_t) noexcept;
 using BinaryN = void (*)(const double*, const double*, double*, std::size_t) noexcept;
 
+using ScalarFn = double (*)(double) noexcept;
+
 struct PathTable {
   UnaryN exp_n, log_n, sinh_n, cosh_n;
   UnaryN neg_n, abs_n, copy_n;
   BinaryN add_n, sub_n;
+  // The build of the scalar functions that goes with the path (the baseline one for the
+  // scalar path, the FMA one for the others).
+  ScalarFn scalar_exp, scalar_log, scalar_sinh, scalar_cosh;
 };
 
 // exp.cpp / exp_avx2.cpp / exp_avx512.cpp
@@ -55,6 +60,20 @@ void sub_n_avx512(const double*, const double*, double*, std::size_t) noexcept;
 // dispatch.cpp: the table of a path, or null when the CPU lacks it (the tests run
 // every available path side by side).
 const PathTable* table_for(tov::elementary::Path p) noexcept;
+
+// The scalar functions in two builds: the baseline one, and one compiled for AVX2 and
+// FMA. Both are correctly rounded, so they give the same bits; dispatch.cpp sets
+// scalar_fma, before main, when the chosen path is not the scalar one (TOV_CPU=scalar
+// keeps the baseline build, for the tests).
+extern bool scalar_fma;
+double exp_baseline(double) noexcept;
+double exp_fma(double) noexcept;
+double sinh_baseline(double) noexcept;
+double sinh_fma(double) noexcept;
+double cosh_baseline(double) noexcept;
+double cosh_fma(double) noexcept;
+double log_scalar(double) noexcept;  // the baseline build of log
+double log_fma(double) noexcept;
 
 // The accurate paths of exp, sinh and cosh, on their own (for the tests).
 double exp_accurate(double) noexcept;
