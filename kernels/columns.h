@@ -19,37 +19,10 @@ inline void by_blocks(std::size_t n, F&& f) {
     for (std::size_t i = 0; i < n; i += BLOCK) f(i, std::min(BLOCK, n - i));
 }
 
-// The checks compare two lanes at a time with SSE2 (part of every x86-64 CPU): the
-// compiler does not vectorize a reduction of comparisons of doubles, and one element
-// at a time the check alone cost half as much as exp of the column.
-
-// Whether some x[k] > limit.
-inline bool any_above(const double* x, std::size_t n, double limit) {
-    const __m128d l = _mm_set1_pd(limit);
-    __m128d a0 = _mm_setzero_pd(), a1 = _mm_setzero_pd();
-    std::size_t k = 0;
-    for (; k + 4 <= n; k += 4) {
-        a0 = _mm_or_pd(a0, _mm_cmpgt_pd(_mm_loadu_pd(x + k), l));
-        a1 = _mm_or_pd(a1, _mm_cmpgt_pd(_mm_loadu_pd(x + k + 2), l));
-    }
-    bool any = _mm_movemask_pd(_mm_or_pd(a0, a1)) != 0;
-    for (; k < n; ++k) any |= x[k] > limit;
-    return any;
-}
-
-// Whether some x[k] is +inf or -inf.
-inline bool any_infinite(const double* x, std::size_t n) {
-    const __m128d sign = _mm_set1_pd(-0.0), max = _mm_set1_pd(1.7976931348623157e308);
-    __m128d a0 = _mm_setzero_pd(), a1 = _mm_setzero_pd();
-    std::size_t k = 0;
-    for (; k + 4 <= n; k += 4) {
-        a0 = _mm_or_pd(a0, _mm_cmpgt_pd(_mm_andnot_pd(sign, _mm_loadu_pd(x + k)), max));
-        a1 = _mm_or_pd(a1, _mm_cmpgt_pd(_mm_andnot_pd(sign, _mm_loadu_pd(x + k + 2)), max));
-    }
-    bool any = _mm_movemask_pd(_mm_or_pd(a0, a1)) != 0;
-    for (; k < n; ++k) any |= x[k] > 1.7976931348623157e308 || x[k] < -1.7976931348623157e308;
-    return any;
-}
+// The overflow check of a block of results is the layer's any_infinite_n (on the vector
+// path of the CPU). The prefix test below compares two lanes at a time with SSE2 (part
+// of every x86-64 CPU): the compiler does not vectorize a reduction of comparisons of
+// doubles, and one element at a time a check cost half as much as exp of the column.
 
 // The number of leading elements with x[k] > 0.
 inline std::size_t positive_prefix(const double* x, std::size_t n) {

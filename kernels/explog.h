@@ -31,11 +31,14 @@ struct TovExp {
         if (x > maxarg) Throw(Msg::Overflow, NoArg);
         return tov::elementary::exp(x);
     }
-    // A block fails before any of it is computed when one element would.
+    // e^x is +inf exactly when x > maxarg (the largest x with a finite e^x), so a block
+    // is checked on its results, just written and still in the cache: the inputs are
+    // then read once, by the layer, whose arithmetic hides their loads. A block that
+    // fails throws before the next is computed; the result array is then dropped.
     static void real_block(const double* in, double* out, std::size_t n) {
         columns::by_blocks(n, [&](std::size_t i, std::size_t m) {
-            if (columns::any_above(in + i, m, maxarg)) Throw(Msg::Overflow, NoArg);
             tov::elementary::exp_n(in + i, out + i, m);
+            if (tov::elementary::any_infinite_n(out + i, m)) Throw(Msg::Overflow, NoArg);
         });
     }
 };

@@ -46,7 +46,7 @@ struct TovCosh {
     static void real_block(const double* in, double* out, std::size_t n) {
         columns::by_blocks(n, [&](std::size_t i, std::size_t m) {
             tov::elementary::cosh_n(in + i, out + i, m);
-            if (columns::any_infinite(out + i, m)) Throw(Msg::Overflow, NoArg);
+            if (tov::elementary::any_infinite_n(out + i, m)) Throw(Msg::Overflow, NoArg);
         });
     }
 };

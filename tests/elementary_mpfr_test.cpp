@@ -543,6 +543,22 @@ TEST(ElementaryArrays, EveryPathMatchesTheDefinition) {
                 t->add_n, [](double u, double v) { return u + v; }, "add");
             binary(
                 t->sub_n, [](double u, double v) { return u - v; }, "sub");
+            // The infinity test: on the random bits as they are, then one infinity (either
+            // sign) at each place of a run of the largest doubles and NaNs, and never the
+            // infinity one past the end.
+            bool want = false;
+            for (std::size_t i = 0; i < len; ++i) want |= std::isinf(a[i]);
+            ASSERT_EQ(t->any_infinite_n(a.data(), len), want) << "any_infinite, length " << len;
+            std::vector<double> f(len + 1);
+            for (std::size_t i = 0; i < len; ++i) f[i] = i % 3 ? max_double : -nan;
+            f[len] = inf;
+            ASSERT_FALSE(t->any_infinite_n(f.data(), len)) << "read past the end, length " << len;
+            for (std::size_t at = 0; at < len; ++at) {
+                const double keep = f[at];
+                f[at] = at % 2 ? -inf : inf;
+                ASSERT_TRUE(t->any_infinite_n(f.data(), len)) << "infinity at " << at << " of " << len;
+                f[at] = keep;
+            }
         }
     }
     // The public forms run the active path.

@@ -12,6 +12,7 @@ namespace tov::elementary::detail {
 
 using UnaryN = void (*)(const double*, double*, std::size_t) noexcept;
 using BinaryN = void (*)(const double*, const double*, double*, std::size_t) noexcept;
+using TestN = bool (*)(const double*, std::size_t) noexcept;
 
 using ScalarFn = double (*)(double) noexcept;
 
@@ -19,6 +20,7 @@ struct PathTable {
   UnaryN exp_n, log_n, sinh_n, cosh_n;
   UnaryN neg_n, abs_n, copy_n;
   BinaryN add_n, sub_n;
+  TestN any_infinite_n;
   // The build of the scalar functions that goes with the path (the baseline one for the
   // scalar path, the FMA one for the others).
   ScalarFn scalar_exp, scalar_log, scalar_sinh, scalar_cosh;
@@ -46,6 +48,9 @@ void abs_n_scalar(const double*, double*, std::size_t) noexcept;
 void copy_n_scalar(const double*, double*, std::size_t) noexcept;
 void add_n_scalar(const double*, const double*, double*, std::size_t) noexcept;
 void sub_n_scalar(const double*, const double*, double*, std::size_t) noexcept;
+bool any_infinite_n_scalar(const double*, std::size_t) noexcept;
+bool any_infinite_n_avx2(const double*, std::size_t) noexcept;
+bool any_infinite_n_avx512(const double*, std::size_t) noexcept;
 void neg_n_avx2(const double*, double*, std::size_t) noexcept;
 void abs_n_avx2(const double*, double*, std::size_t) noexcept;
 void copy_n_avx2(const double*, double*, std::size_t) noexcept;

@@ -33,6 +33,9 @@ void abs_n(const double* x, double* y, std::size_t n) noexcept;   // y = |x|
 void copy_n(const double* x, double* y, std::size_t n) noexcept;  // y = x
 void add_n(const double* a, const double* b, double* y, std::size_t n) noexcept;
 void sub_n(const double* a, const double* b, double* y, std::size_t n) noexcept;
+// Whether some x[k] is +inf or -inf (NaN is neither): the overflow check of a column
+// of results, at the speed of reading it.
+bool any_infinite_n(const double* x, std::size_t n) noexcept;
 
 // The vector unit in use: "scalar", "avx2" or "avx512".
 enum class Path { scalar, avx2, avx512 };
