@@ -100,8 +100,13 @@ def git_clean(worktree, rel):
 def configure(args, log):
     if os.path.exists(os.path.join(args.build_dir, "build.ninja")):
         return True
+    # ccache and lld speed up the rebuilds; Debian's packages, installed when missing
+    # (as root), and left out when they cannot be.
+    run([os.path.join(ROOT, "scripts", "deps"), "ccache", "lld"], log)
     cmd = ["cmake", "-S", args.worktree, "-B", args.build_dir, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
-           "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache", "-DTOV_BUILD_PYTHON=OFF"]
+           "-DTOV_BUILD_PYTHON=OFF"]
+    if shutil.which("ccache"):
+        cmd.append("-DCMAKE_CXX_COMPILER_LAUNCHER=ccache")
     if shutil.which("ld.lld"):
         cmd.append("-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld")  # every mutant relinks every test program
     return run(cmd, log) == 0
