@@ -200,11 +200,8 @@ struct BinaryLift {
     static void op(Kra::num_val& r, const Kra::num_val& a, const Kra::num_val& b) { tag::op(r, a, b); }
     static double real(double a, double b) { return tag::real(a, b); }
 
-    static Kra::NumVal opNN(const Kra::NumVal& a, const Kra::NumVal& b) {
-        Kra::NumVal r;
-        tag::op(r.Data, a.Data, b.Data);
-        return r;
-    }
+    // The scalar path writes into the new scalar r (see core/src/dispatch.h).
+    static void opNN(Kra::NumVal& r, const Kra::NumVal& a, const Kra::NumVal& b) { tag::op(r.Data, a.Data, b.Data); }
 
     static Kra::MatVal opMN(const Kra::MatVal& a, const Kra::NumVal& b) {
         if (!AnyShape && a.Data().m_cols != 1) Throw(Msg::MustBeVector, 1);

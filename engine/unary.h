@@ -215,11 +215,8 @@ struct UnaryLift {
 
     static void op(Kra::num_val& r, const Kra::num_val& a) { tag::op(r, a); }
 
-    static Kra::NumVal opN(const Kra::NumVal& a) {
-        Kra::NumVal r;
-        tag::op(r.Data, a.Data);
-        return r;
-    }
+    // The scalar path writes into the new scalar r (see core/src/dispatch.h).
+    static void opN(Kra::NumVal& r, const Kra::NumVal& a) { tag::op(r.Data, a.Data); }
 
     static Kra::MatVal opM(const Kra::MatVal& a) {
         if (!AnyShape && a.Data().m_cols != 1) Throw(Msg::MustBeVector, 1);

@@ -1,7 +1,7 @@
 // The two dispatch patterns of the entries: tell the argument kinds apart (the first
 // argument before the second) and route to the scalar path or to the lifting. The
-// scalar path is the lifting's own (Lift::opN, Lift::opNN): one kernel call into a new
-// scalar, no heap; an entry whose scalars take another road says so in its Lift. Both
+// scalar path is the lifting's own (Lift::opN, Lift::opNN): one kernel call writing into
+// a new scalar, no heap; an entry whose scalars take another road says so in its Lift. Both
 // run the call in the default floating-point environment (fpenv.h); the few entries
 // that do not come through here and compute with doubles hold an FpEnvGuard themselves.
 #pragma once
@@ -16,10 +16,27 @@ namespace Tov::entry {
 
 using Kra::object;
 
+// The scalar paths build the result object first and let the kernel write its parts
+// into it. A result assembled on the stack and then copied into the object is read
+// back with one 16-byte load of the kernel's two 8-byte stores, which the processor
+// cannot forward: that cost 5 ns a call, a third of sin's.
+template <class Lift>
+[[gnu::always_inline]] inline object scalar_of(const Kra::NumVal& a) {
+    object r{Kra::NumVal{}};
+    Lift::opN(*r.as_num(), a);
+    return r;
+}
+template <class Lift>
+[[gnu::always_inline]] inline object scalar_of(const Kra::NumVal& a, const Kra::NumVal& b) {
+    object r{Kra::NumVal{}};
+    Lift::opNN(*r.as_num(), a, b);
+    return r;
+}
+
 // One-argument numeric entry.
 template <class Lift>
 [[gnu::always_inline]] inline object unary_body(const object& x) {
-    if (const Kra::NumVal* n = x.as_num()) return Lift::opN(*n);
+    if (const Kra::NumVal* n = x.as_num()) return scalar_of<Lift>(*n);
     if (const Kra::MatVal* m = x.as_mat()) return Lift::opM(*m);
     Throw(Msg::ScalarOrVector, 1);
 }
@@ -28,7 +45,7 @@ template <class Lift>
 template <class Lift>
 [[gnu::always_inline]] inline object binary_body(const object& a, const object& b) {
     if (const Kra::NumVal* na = a.as_num()) {
-        if (const Kra::NumVal* nb = b.as_num()) return Lift::opNN(*na, *nb);
+        if (const Kra::NumVal* nb = b.as_num()) return scalar_of<Lift>(*na, *nb);
         if (const Kra::MatVal* mb = b.as_mat()) return Lift::opNM(*na, *mb);
         Throw(Msg::ScalarOrMatrix, 2);
     }

@@ -26,11 +26,9 @@ struct TovPower {
 // matrices; anything complex takes the kernel. Matrices go through the lifting as usual.
 template <class Tag>
 struct RealFirst : BinaryMappedOp<BRr<Tag>> {
-    static Kra::NumVal opNN(const Kra::NumVal& a, const Kra::NumVal& b) {
-        Kra::NumVal r;
+    static void opNN(Kra::NumVal& r, const Kra::NumVal& a, const Kra::NumVal& b) {
         if (a.Data.ip == 0.0 && b.Data.ip == 0.0) r.Data = Kra::num_val(Tag::real(a.Data.rp, b.Data.rp), 0.0);
         else Tag::op(r.Data, a.Data, b.Data);
-        return r;
     }
 };
 

@@ -244,6 +244,7 @@ public:
 
     bool is_null() const noexcept { return std::holds_alternative<Null>(v_); }
     const NumVal* as_num() const noexcept { return std::get_if<NumVal>(&v_); }
+    NumVal* as_num() noexcept { return std::get_if<NumVal>(&v_); }
     const MatVal* as_mat() const noexcept { return std::get_if<MatVal>(&v_); }
     const std::u16string* as_string() const noexcept {
         auto p = std::get_if<String>(&v_);
