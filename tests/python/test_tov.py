@@ -317,7 +317,9 @@ def test_binary_array_equals_elements(name, xs, z, y):
     b = np.array([p[1] for p in xs])
     c = complex_array(a, b)
     check_elementwise(f, outcome(f, c, y), [outcome(f, complex(p, q), y) for p, q in xs])
-    check_elementwise(f, outcome(f, z, b + 0j), [outcome(f, z, complex(q)) for _, q in xs])
+    # b + 0j would turn a -0.0 of b into +0.0 (numpy adds the parts); set them instead
+    bz = complex_array(b, np.zeros(len(xs)))
+    check_elementwise(f, outcome(f, z, bz), [outcome(f, z, complex(q)) for _, q in xs])
     check_elementwise(f, outcome(f, c, c[::-1].copy()),
                       [outcome(f, complex(p, q), complex(r, s)) for (p, q), (r, s) in zip(xs, xs[::-1])])
     n = range(len(xs))
