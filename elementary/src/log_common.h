@@ -39,9 +39,3 @@ void log_first(double x, double& hi, double& lo) noexcept;
 void log_fast(double x, double& hi, double& lo) noexcept;
 
 }  // namespace tov::elementary::detail
-
-namespace tov::elementary::detail {
-// The scalar form, for the lanes a vector path leaves to it (special values, subnormal
-// inputs, and the rare results its rounding test cannot decide).
-double log_scalar(double x) noexcept;
-}  // namespace tov::elementary::detail

@@ -77,7 +77,9 @@ double sinh_baseline(double) noexcept;
 double sinh_fma(double) noexcept;
 double cosh_baseline(double) noexcept;
 double cosh_fma(double) noexcept;
-double log_scalar(double) noexcept;  // the baseline build of log
+// The baseline build of log, also for the lanes a vector path leaves to it (special
+// values, subnormal inputs, and the rare results its rounding test cannot decide).
+double log_scalar(double) noexcept;
 double log_fma(double) noexcept;
 
 // The accurate paths of exp, sinh and cosh, on their own (for the tests).
