@@ -18,6 +18,22 @@ namespace tov::elementary::detail {
 
 namespace {
 
+// The table entries of four lanes, each entry {r, R, t_hi, t_lo} loaded whole and the
+// 4 x 4 block transposed (three gathers took longer). `at` holds each lane's word
+// offset into the table.
+TOV_AVX2 inline void entries4(__m256i at, __m256d& r, __m256d& t_hi, __m256d& t_lo) noexcept {
+  alignas(32) std::int64_t w[4];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(w), at);
+  const double* base = &logtab::TABLE[0].r;
+  const __m256d e0 = _mm256_loadu_pd(base + w[0]), e1 = _mm256_loadu_pd(base + w[1]);
+  const __m256d e2 = _mm256_loadu_pd(base + w[2]), e3 = _mm256_loadu_pd(base + w[3]);
+  const __m256d a01 = _mm256_unpacklo_pd(e0, e1), a23 = _mm256_unpacklo_pd(e2, e3);  // {r r t_hi t_hi}
+  const __m256d b01 = _mm256_unpackhi_pd(e0, e1), b23 = _mm256_unpackhi_pd(e2, e3);  // {R R t_lo t_lo}
+  r = _mm256_permute2f128_pd(a01, a23, 0x20);
+  t_hi = _mm256_permute2f128_pd(a01, a23, 0x31);
+  t_lo = _mm256_permute2f128_pd(b01, b23, 0x31);
+}
+
 TOV_AVX2 inline __m256d log4(__m256i u, __m256d& err_mask_out) noexcept {
   const __m256i f = _mm256_and_si256(u, _mm256_set1_epi64x(0x000fffffffffffff));
   const __m256i high = _mm256_cmpgt_epi64(f, _mm256_set1_epi64x(static_cast<long long>(logc::HIGH_F) - 1));
@@ -26,10 +42,8 @@ TOV_AVX2 inline __m256d log4(__m256i u, __m256d& err_mask_out) noexcept {
   const __m256i e = _mm256_sub_epi64(_mm256_sub_epi64(_mm256_srli_epi64(u, 52), _mm256_set1_epi64x(1023)), high);
   const __m256i j = _mm256_srli_epi64(_mm256_add_epi64(M, _mm256_set1_epi64x(std::int64_t{1} << 44)), 45);
   const __m256i at = _mm256_slli_epi64(_mm256_sub_epi64(j, _mm256_set1_epi64x(logtab::FIRST)), 2);  // 4 words an entry
-  const double* base = &logtab::TABLE[0].r;
-  const __m256d r = _mm256_i64gather_pd(base, at, 8);
-  const __m256d t_hi = _mm256_i64gather_pd(base + 2, at, 8);
-  const __m256d t_lo = _mm256_i64gather_pd(base + 3, at, 8);
+  __m256d r, t_hi, t_lo;
+  entries4(at, r, t_hi, t_lo);
   const __m256d m = _mm256_castsi256_pd(
       _mm256_or_si256(f, _mm256_slli_epi64(_mm256_add_epi64(_mm256_set1_epi64x(1023), high), 52)));
   const __m256d magic = _mm256_set1_pd(0x1.8p52);

@@ -21,6 +21,27 @@ namespace tov::elementary::detail {
 
 namespace {
 
+// The table entries of eight lanes, each entry {r, R, t_hi, t_lo} loaded whole and the
+// 8 x 4 block transposed: eight loads and seven shuffles, where three gathers took
+// a third longer over the whole function. `at` holds each lane's word offset into the table.
+TOV_AVX512 inline void entries8(__m512i at, __m512d& r, __m512d& t_hi, __m512d& t_lo) noexcept {
+  alignas(64) std::int64_t w[8];
+  _mm512_store_si512(w, at);
+  const double* base = &logtab::TABLE[0].r;
+  const auto pair = [base, &w](int k) TOV_AVX512 {  // the entries of lanes k and k + 4
+    return _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_loadu_pd(base + w[k])), _mm256_loadu_pd(base + w[k + 4]),
+                              1);
+  };
+  const __m512d z0 = pair(0), z1 = pair(1), z2 = pair(2), z3 = pair(3);
+  // {r0 r1 th0 th1 r4 r5 th4 th5}, {r2 r3 th2 th3 r6 r7 th6 th7}, the same with R and t_lo
+  const __m512d a01 = _mm512_unpacklo_pd(z0, z1), a23 = _mm512_unpacklo_pd(z2, z3);
+  const __m512d b01 = _mm512_unpackhi_pd(z0, z1), b23 = _mm512_unpackhi_pd(z2, z3);
+  const __m512i first = _mm512_set_epi64(13, 12, 5, 4, 9, 8, 1, 0), second = _mm512_set_epi64(15, 14, 7, 6, 11, 10, 3, 2);
+  r = _mm512_permutex2var_pd(a01, first, a23);
+  t_hi = _mm512_permutex2var_pd(a01, second, a23);
+  t_lo = _mm512_permutex2var_pd(b01, second, b23);
+}
+
 TOV_AVX512 inline __m512d log8(__m512i u, __mmask8& err_mask_out) noexcept {
   const __m512i f = _mm512_and_si512(u, _mm512_set1_epi64(0x000fffffffffffff));
   const __mmask8 hk = _mm512_cmpgt_epi64_mask(f, _mm512_set1_epi64(static_cast<long long>(logc::HIGH_F) - 1));
@@ -30,10 +51,8 @@ TOV_AVX512 inline __m512d log8(__m512i u, __mmask8& err_mask_out) noexcept {
   const __m512i e = _mm512_sub_epi64(_mm512_sub_epi64(_mm512_srli_epi64(u, 52), _mm512_set1_epi64(1023)), high);
   const __m512i j = _mm512_srli_epi64(_mm512_add_epi64(M, _mm512_set1_epi64(std::int64_t{1} << 44)), 45);
   const __m512i at = _mm512_slli_epi64(_mm512_sub_epi64(j, _mm512_set1_epi64(logtab::FIRST)), 2);  // 4 words an entry
-  const double* base = &logtab::TABLE[0].r;
-  const __m512d r = _mm512_i64gather_pd(at, base, 8);
-  const __m512d t_hi = _mm512_i64gather_pd(at, base + 2, 8);
-  const __m512d t_lo = _mm512_i64gather_pd(at, base + 3, 8);
+  __m512d r, t_hi, t_lo;
+  entries8(at, r, t_hi, t_lo);
   const __m512d m = _mm512_castsi512_pd(
       _mm512_or_si512(f, _mm512_slli_epi64(_mm512_add_epi64(_mm512_set1_epi64(1023), high), 52)));
   const __m512d magic = _mm512_set1_pd(0x1.8p52);

@@ -38,11 +38,16 @@ struct VAvx2 {
     return _mm256_slli_epi64(a, S);
   }
   static D gather(const double* t, I j) { return _mm256_i64gather_pd(t, j, 8); }
-  // hi = t[2 j], lo = t[2 j + 1] lane by lane.
+  // hi = t[2 j], lo = t[2 j + 1] lane by lane: each lane's pair loaded whole, those of
+  // lanes 0 and 2 in one vector, 1 and 3 in another, and the two interleaved (two
+  // gathers took longer).
   static void pair(const double* t, I j, D& hi, D& lo) {
-    const I j2 = _mm256_slli_epi64(j, 1);
-    hi = _mm256_i64gather_pd(t, j2, 8);
-    lo = _mm256_i64gather_pd(t + 1, j2, 8);
+    alignas(32) std::int64_t w[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(w), _mm256_slli_epi64(j, 1));
+    const D a = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(t + w[0])), _mm_loadu_pd(t + w[2]), 1);
+    const D b = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(t + w[1])), _mm_loadu_pd(t + w[3]), 1);
+    hi = _mm256_unpacklo_pd(a, b);
+    lo = _mm256_unpackhi_pd(a, b);
   }
   static M le(D a, D b) { return _mm256_cmp_pd(a, b, _CMP_LE_OQ); }
   static M lt(D a, D b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }

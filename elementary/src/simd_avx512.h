@@ -43,11 +43,20 @@ struct VAvx512 {
     return _mm512_slli_epi64(a, S);
   }
   static D gather(const double* t, I j) { return _mm512_i64gather_pd(j, t, 8); }
-  // hi = t[2 j], lo = t[2 j + 1] lane by lane.
+  // hi = t[2 j], lo = t[2 j + 1] lane by lane: each lane's pair loaded whole, four to a
+  // vector, and the two vectors unzipped (two gathers took longer).
   static void pair(const double* t, I j, D& hi, D& lo) {
-    const I j2 = _mm512_slli_epi64(j, 1);
-    hi = _mm512_i64gather_pd(j2, t, 8);
-    lo = _mm512_i64gather_pd(j2, t + 1, 8);
+    alignas(64) std::int64_t w[8];
+    _mm512_store_si512(w, _mm512_slli_epi64(j, 1));
+    const auto quad = [t, &w](int k) {  // the pairs of lanes k to k + 3
+      const __m256d a = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(t + w[k])), _mm_loadu_pd(t + w[k + 1]), 1);
+      const __m256d b =
+          _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(t + w[k + 2])), _mm_loadu_pd(t + w[k + 3]), 1);
+      return _mm512_insertf64x4(_mm512_castpd256_pd512(a), b, 1);
+    };
+    const D a = quad(0), b = quad(4);
+    hi = _mm512_permutex2var_pd(a, _mm512_set_epi64(14, 12, 10, 8, 6, 4, 2, 0), b);
+    lo = _mm512_permutex2var_pd(a, _mm512_set_epi64(15, 13, 11, 9, 7, 5, 3, 1), b);
   }
   static M le(D a, D b) { return _mm512_cmp_pd_mask(a, b, _CMP_LE_OQ); }
   static M lt(D a, D b) { return _mm512_cmp_pd_mask(a, b, _CMP_LT_OQ); }
