@@ -36,7 +36,8 @@ TOV_AVX512 inline void entries8(__m512i at, __m512d& r, __m512d& t_hi, __m512d& 
   // {r0 r1 th0 th1 r4 r5 th4 th5}, {r2 r3 th2 th3 r6 r7 th6 th7}, the same with R and t_lo
   const __m512d a01 = _mm512_unpacklo_pd(z0, z1), a23 = _mm512_unpacklo_pd(z2, z3);
   const __m512d b01 = _mm512_unpackhi_pd(z0, z1), b23 = _mm512_unpackhi_pd(z2, z3);
-  const __m512i first = _mm512_set_epi64(13, 12, 5, 4, 9, 8, 1, 0), second = _mm512_set_epi64(15, 14, 7, 6, 11, 10, 3, 2);
+  const __m512i first = _mm512_set_epi64(13, 12, 5, 4, 9, 8, 1, 0),
+                second = _mm512_set_epi64(15, 14, 7, 6, 11, 10, 3, 2);
   r = _mm512_permutex2var_pd(a01, first, a23);
   t_hi = _mm512_permutex2var_pd(a01, second, a23);
   t_lo = _mm512_permutex2var_pd(b01, second, b23);

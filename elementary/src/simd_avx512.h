@@ -49,9 +49,10 @@ struct VAvx512 {
     alignas(64) std::int64_t w[8];
     _mm512_store_si512(w, _mm512_slli_epi64(j, 1));
     const auto quad = [t, &w](int k) {  // the pairs of lanes k to k + 3
-      const __m256d a = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(t + w[k])), _mm_loadu_pd(t + w[k + 1]), 1);
-      const __m256d b =
-          _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(t + w[k + 2])), _mm_loadu_pd(t + w[k + 3]), 1);
+      const __m256d a = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(t + w[k])), _mm_loadu_pd(t + w[k + 1]),
+                                             1);
+      const __m256d b = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(t + w[k + 2])),
+                                             _mm_loadu_pd(t + w[k + 3]), 1);
       return _mm512_insertf64x4(_mm512_castpd256_pd512(a), b, 1);
     };
     const D a = quad(0), b = quad(4);
