@@ -570,4 +570,38 @@ TEST(ElementaryArrays, EveryPathMatchesTheDefinition) {
     for (std::size_t i = 0; i < a.size(); ++i) ASSERT_PRED2(same, y[i], a[i] + b[i]);
 }
 
+// Long sums and differences are written with streaming stores from the first 32-byte
+// boundary of the result on: every offset of the result from that boundary, lengths on
+// both sides of the switch (2^19 elements), in place too, and nothing written outside.
+TEST(ElementaryArrays, LongColumnsAtEveryAlignment) {
+    constexpr std::size_t kSwitch = std::size_t{1} << 19;
+    std::mt19937_64 rng(12);
+    std::vector<double> a(kSwitch + 16), b(kSwitch + 16);
+    for (auto& v : a) v = std::ldexp(static_cast<double>(rng() >> 11), -40) - 4096.0;
+    for (auto& v : b) v = std::ldexp(static_cast<double>(rng() >> 11), -45) - 128.0;
+    // 32-byte aligned storage with room for a guard on each side
+    std::vector<double> store(kSwitch + 64);
+    double* const aligned = reinterpret_cast<double*>((reinterpret_cast<std::uintptr_t>(store.data()) + 63) &
+                                                      ~std::uintptr_t{31});
+    for (const Available& av : available_paths()) {
+        SCOPED_TRACE(el::path_name(av.path));
+        for (std::size_t len : {kSwitch - 1, kSwitch, kSwitch + 7})
+            for (std::size_t offset = 0; offset < 4; ++offset) {
+                double* y = aligned + offset;
+                std::fill(store.begin(), store.end(), 777.0);
+                av.table->add_n(a.data(), b.data(), y, len);
+                for (std::size_t i = 0; i < len; ++i)
+                    ASSERT_EQ(y[i], a[i] + b[i]) << "add, length " << len << ", offset " << offset << ", at " << i;
+                ASSERT_EQ(y[-1], 777.0) << "add wrote before the result, offset " << offset;
+                ASSERT_EQ(y[len], 777.0) << "add wrote past the end, length " << len << ", offset " << offset;
+                std::copy(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(len), y);
+                av.table->sub_n(y, b.data(), y, len);  // in place
+                for (std::size_t i = 0; i < len; ++i)
+                    ASSERT_EQ(y[i], a[i] - b[i])
+                        << "sub in place, length " << len << ", offset " << offset << ", at " << i;
+                ASSERT_EQ(y[len], 777.0) << "sub wrote past the end, length " << len << ", offset " << offset;
+            }
+    }
+}
+
 }  // namespace
