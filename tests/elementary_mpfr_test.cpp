@@ -570,23 +570,38 @@ TEST(ElementaryArrays, EveryPathMatchesTheDefinition) {
     for (std::size_t i = 0; i < a.size(); ++i) ASSERT_PRED2(same, y[i], a[i] + b[i]);
 }
 
-// Long sums and differences are written with streaming stores from the first 32-byte
-// boundary of the result on: every offset of the result from that boundary, lengths on
-// both sides of the switch (2^19 elements), in place too, and nothing written outside.
+// Long results (at least 2^19 elements) are written with streaming stores from the
+// first 16- or 32-byte boundary of the result on: every offset of the result from that
+// boundary, lengths on both sides of the switch, in place too, and nothing written
+// outside. The function columns mix lanes every stage decides with lanes left to the
+// second stage and the scalar function (specials, huge and tiny arguments).
 TEST(ElementaryArrays, LongColumnsAtEveryAlignment) {
     constexpr std::size_t kSwitch = std::size_t{1} << 19;
     std::mt19937_64 rng(12);
-    std::vector<double> a(kSwitch + 16), b(kSwitch + 16);
+    std::vector<double> a(kSwitch + 16), b(kSwitch + 16), f(kSwitch + 16);
     for (auto& v : a) v = std::ldexp(static_cast<double>(rng() >> 11), -40) - 4096.0;
     for (auto& v : b) v = std::ldexp(static_cast<double>(rng() >> 11), -45) - 128.0;
-    // 32-byte aligned storage with room for a guard on each side
+    const double specials[] = {0.0, -0.0, inf, -inf, nan, 1e-300, -800.0, 710.0, 1e300};
+    for (std::size_t k = 0; k < f.size(); ++k)
+        f[k] = k % 97 == 0 ? specials[(k / 97) % std::size(specials)]
+                           : std::ldexp(static_cast<double>(rng() >> 11), -53) * 1460.0 - 730.0;
+    // 64-byte aligned storage with room for a guard on each side
     std::vector<double> store(kSwitch + 64);
-    double* const aligned = reinterpret_cast<double*>((reinterpret_cast<std::uintptr_t>(store.data()) + 63) &
-                                                      ~std::uintptr_t{31});
+    double* const aligned = reinterpret_cast<double*>((reinterpret_cast<std::uintptr_t>(store.data()) + 127) &
+                                                      ~std::uintptr_t{63});
+    struct Fn {
+        const char* name;
+        el::detail::UnaryN PathTable::*array;
+        double (*scalar)(double) noexcept;
+    };
+    const Fn fns[] = {{"exp", &PathTable::exp_n, el::exp},
+                      {"log", &PathTable::log_n, el::log},
+                      {"sinh", &PathTable::sinh_n, el::sinh},
+                      {"cosh", &PathTable::cosh_n, el::cosh}};
     for (const Available& av : available_paths()) {
         SCOPED_TRACE(el::path_name(av.path));
         for (std::size_t len : {kSwitch - 1, kSwitch, kSwitch + 7})
-            for (std::size_t offset = 0; offset < 4; ++offset) {
+            for (std::size_t offset = 0; offset < 8; offset += offset < 4 ? 1 : 3) {
                 double* y = aligned + offset;
                 std::fill(store.begin(), store.end(), 777.0);
                 av.table->add_n(a.data(), b.data(), y, len);
@@ -600,6 +615,18 @@ TEST(ElementaryArrays, LongColumnsAtEveryAlignment) {
                     ASSERT_EQ(y[i], a[i] - b[i])
                         << "sub in place, length " << len << ", offset " << offset << ", at " << i;
                 ASSERT_EQ(y[len], 777.0) << "sub wrote past the end, length " << len << ", offset " << offset;
+                if (len != kSwitch) continue;  // the functions at one length: each takes a while
+                for (const Fn& fn : fns) {
+                    std::fill(store.begin(), store.end(), 777.0);
+                    const bool in_place = offset % 2 == 1;
+                    if (in_place) std::copy(f.begin(), f.begin() + static_cast<std::ptrdiff_t>(len), y);
+                    (av.table->*fn.array)(in_place ? y : f.data(), y, len);
+                    for (std::size_t i = 0; i < len; ++i)
+                        ASSERT_PRED2(same, y[i], fn.scalar(f[i]))
+                            << fn.name << (in_place ? " in place" : "") << ", offset " << offset << ", at " << i;
+                    ASSERT_EQ(y[-1], 777.0) << fn.name << " wrote before the result, offset " << offset;
+                    ASSERT_EQ(y[len], 777.0) << fn.name << " wrote past the end, offset " << offset;
+                }
             }
     }
 }

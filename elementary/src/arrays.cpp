@@ -65,13 +65,9 @@ TOV_AVX2 inline void unary_avx2(const double* x, double* y, std::size_t n, Op op
   }
 }
 
-// Results of at least STREAM_MIN elements (4 MB, beyond the private caches) are written
-// with streaming stores, as memcpy writes copies of that size: an ordinary store first
-// reads its line, a third stream of memory traffic beside the two operands (sums of
-// 10^6 elements took 72 % of memcpy's bandwidth, 100-110 % streamed). 32-byte streaming
-// stores: 64-byte ones were no faster than ordinary stores on the machine measured.
-inline constexpr std::size_t STREAM_MIN = std::size_t{1} << 19;
-
+// Long results are streamed (STREAM_MIN, paths.h): beside the two operands, reading
+// each line of the result before writing it is a third stream of memory traffic (sums
+// of 10^6 elements took 72 % of memcpy's bandwidth, 100-110 % streamed).
 TOV_AVX2 inline __m256i first_lanes(std::size_t k) noexcept {  // lanes 0 .. k-1 set, k <= 4
   return _mm256_cmpgt_epi64(_mm256_set1_epi64x(static_cast<long long>(k)), _mm256_setr_epi64x(0, 1, 2, 3));
 }

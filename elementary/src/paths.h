@@ -16,6 +16,13 @@ using TestN = bool (*)(const double*, std::size_t) noexcept;
 
 using ScalarFn = double (*)(double) noexcept;
 
+// Results of at least STREAM_MIN elements (4 MB, beyond the private caches) are written
+// with streaming stores, as memcpy writes copies of that size: an ordinary store first
+// reads its line, a stream of memory traffic as large as the result. The array forms
+// stream with 16- or 32-byte stores from the result's first boundary of that size on:
+// 64-byte streaming stores were no faster than ordinary ones on the machine measured.
+inline constexpr std::size_t STREAM_MIN = std::size_t{1} << 19;
+
 struct PathTable {
   UnaryN exp_n, log_n, sinh_n, cosh_n;
   UnaryN neg_n, abs_n, copy_n;

@@ -16,6 +16,8 @@ struct VAvx2 {
   using M = __m256d;  // all-ones lanes where true
   static D load(const double* p) { return _mm256_loadu_pd(p); }
   static void store(double* p, D v) { _mm256_storeu_pd(p, v); }
+  static constexpr std::size_t ALIGN = 32;                        // of p in stream
+  static void stream(double* p, D v) { _mm256_stream_pd(p, v); }  // without reading the line
   static D set(double v) { return _mm256_set1_pd(v); }
   static I seti(std::int64_t v) { return _mm256_set1_epi64x(v); }
   static D fms(D a, D b, D c) { return _mm256_fmsub_pd(a, b, c); }    // a b - c, one rounding

@@ -16,6 +16,12 @@ struct VAvx512 {
   using M = __mmask8;
   static D load(const double* p) { return _mm512_loadu_pd(p); }
   static void store(double* p, D v) { _mm512_storeu_pd(p, v); }
+  // Without reading the lines; as two 32-byte halves (see STREAM_MIN), p 32-byte aligned.
+  static constexpr std::size_t ALIGN = 32;
+  static void stream(double* p, D v) {
+    _mm256_stream_pd(p, _mm512_castpd512_pd256(v));
+    _mm256_stream_pd(p + 4, _mm512_extractf64x4_pd(v, 1));
+  }
   static D set(double v) { return _mm512_set1_pd(v); }
   static I seti(std::int64_t v) { return _mm512_set1_epi64(v); }
   static D fms(D a, D b, D c) { return _mm512_fmsub_pd(a, b, c); }

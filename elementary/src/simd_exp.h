@@ -7,7 +7,10 @@
 // rounded, so the paths agree bit for bit. Include after the target pragma of the path.
 #pragma once
 
+#include <xmmintrin.h>
+
 #include <cstddef>
+#include <cstdint>
 
 #include "exp_common.h"
 
@@ -117,7 +120,9 @@ struct Kernel {
 
 // Two stages over a run: stage1(x, ok) on every block; the lanes it leaves undecided
 // are gathered (with their x: y may be x) and given to stage2 a vector at a time; what
-// that leaves goes to the scalar function; the tail to the scalar function.
+// that leaves goes to the scalar function; the tail to the scalar function. A long
+// result (STREAM_MIN) is streamed from its first V::ALIGN boundary on, the elements
+// before it given to the scalar function.
 template <class V, class Stage1, class Stage2>
 inline void run2(const double* x, double* y, std::size_t n, Stage1 stage1, Stage2 stage2,
                  double (*scalar)(double) noexcept) {
@@ -139,26 +144,34 @@ inline void run2(const double* x, double* y, std::size_t n, Stage1 stage1, Stage
     np = 0;
   };
   std::size_t i = 0;
-  for (; i + N <= n; i += N) {
-    const typename V::D xv = V::load(x + i);
-    typename V::M ok;
-    V::store(y + i, stage1(xv, ok));
-    unsigned bad = ~V::mask_bits(ok) & ((1u << N) - 1);
-    if (bad != 0) {
-      alignas(64) double xs[N];
-      V::store(xs, xv);
-      while (bad != 0) {
-        const int l = __builtin_ctz(bad);
-        px[np] = xs[l];
-        pi[np] = i + static_cast<std::size_t>(l);
-        ++np;
-        bad &= bad - 1;
+  const bool stream = n >= STREAM_MIN && reinterpret_cast<std::uintptr_t>(y) % sizeof(double) == 0;
+  if (stream)
+    for (; reinterpret_cast<std::uintptr_t>(y + i) % V::ALIGN != 0; ++i) y[i] = scalar(x[i]);
+  const auto blocks = [&](auto store) {
+    for (; i + N <= n; i += N) {
+      const typename V::D xv = V::load(x + i);
+      typename V::M ok;
+      store(y + i, stage1(xv, ok));
+      unsigned bad = ~V::mask_bits(ok) & ((1u << N) - 1);
+      if (bad != 0) {
+        alignas(64) double xs[N];
+        V::store(xs, xv);
+        while (bad != 0) {
+          const int l = __builtin_ctz(bad);
+          px[np] = xs[l];
+          pi[np] = i + static_cast<std::size_t>(l);
+          ++np;
+          bad &= bad - 1;
+        }
+        if (np >= CAP) flush();
       }
-      if (np >= CAP) flush();
     }
-  }
+  };
+  if (stream) blocks([](double* p, typename V::D v) { V::stream(p, v); });
+  else blocks([](double* p, typename V::D v) { V::store(p, v); });
   flush();
   for (; i < n; ++i) y[i] = scalar(x[i]);
+  if (stream) _mm_sfence();  // the streamed lines are visible before the function returns
 }
 
 template <class V>

@@ -19,6 +19,8 @@ struct VSse2 {
   using M = __m128d;
   static D load(const double* p) { return _mm_loadu_pd(p); }
   static void store(double* p, D v) { _mm_storeu_pd(p, v); }
+  static constexpr std::size_t ALIGN = 16;                     // of p in stream
+  static void stream(double* p, D v) { _mm_stream_pd(p, v); }  // without reading the line
   static D set(double v) { return _mm_set1_pd(v); }
   static I seti(std::int64_t v) { return _mm_set1_epi64x(v); }
   static D fma(D a, D b, D c) { return _mm_add_pd(_mm_mul_pd(a, b), c); }   // RN(RN(a b) + c)
