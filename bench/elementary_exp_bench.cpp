@@ -16,7 +16,7 @@
 namespace {
 
 namespace eld = tov::elementary::detail;
-using ArrayFn = void (*)(const double*, double*, std::size_t) noexcept;
+using ArrayFn = bool (*)(const double*, double*, std::size_t) noexcept;
 
 struct Inputs {
     std::vector<std::vector<double>> bufs;

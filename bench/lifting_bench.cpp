@@ -194,7 +194,7 @@ void column_platform(benchmark::State& st, double lo, double hi, bool log_unifor
     set_items(st, n);
 }
 // The layer's array form alone into a fresh array: what the built-in adds is the rest.
-template <void (*F)(const double*, double*, std::size_t) noexcept>
+template <bool (*F)(const double*, double*, std::size_t) noexcept>
 void column_layer(benchmark::State& st, double lo, double hi, bool log_uniform) {
     const auto n = static_cast<std::size_t>(st.range(0));
     Rotation in(n, lo, hi, log_uniform);
@@ -294,7 +294,7 @@ void binary_pair(const char* name) {
 // <builtin>_column_<builtin|platform>/<size>: the built-in on a real column against the
 // platform's function over the same inputs.
 // <builtin>_column_layer: the elementary layer's array form alone.
-template <double (*P)(double), void (*L)(const double*, double*, std::size_t) noexcept>
+template <double (*P)(double), bool (*L)(const double*, double*, std::size_t) noexcept>
 void column_pair(const char* name, double lo, double hi, bool log_uniform) {
     Unary f = unary_of(name);
     if (!f) return;

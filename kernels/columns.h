@@ -1,6 +1,6 @@
 // Real columns through the elementary layer's array forms, a block at a time, so that
-// the check of a block's inputs (or of its results, just written) reads them while they
-// are still in the cache. Each check compares doubles only: a NaN passes no test.
+// the check of a block's inputs reads them while they are still in the cache. Each check
+// compares doubles only: a NaN passes no test.
 #pragma once
 
 #include <emmintrin.h>
@@ -13,14 +13,7 @@ namespace Tov::columns {
 // 8 KB of inputs and 8 KB of results: both stay in the first-level cache.
 inline constexpr std::size_t BLOCK = 1024;
 
-// f(first, count) for consecutive blocks covering [0, n).
-template <class F>
-inline void by_blocks(std::size_t n, F&& f) {
-    for (std::size_t i = 0; i < n; i += BLOCK) f(i, std::min(BLOCK, n - i));
-}
-
-// The overflow check of a block of results is the layer's any_infinite_n (on the vector
-// path of the CPU). The prefix test below compares two lanes at a time with SSE2 (part
+// The prefix test below compares two lanes at a time with SSE2 (part
 // of every x86-64 CPU): the compiler does not vectorize a reduction of comparisons of
 // doubles, and one element at a time a check cost half as much as exp of the column.
 

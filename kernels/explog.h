@@ -31,15 +31,12 @@ struct TovExp {
         if (x > maxarg) Throw(Msg::Overflow, NoArg);
         return tov::elementary::exp(x);
     }
-    // e^x is +inf exactly when x > maxarg (the largest x with a finite e^x), so a block
-    // is checked on its results, just written and still in the cache: the inputs are
-    // then read once, by the layer, whose arithmetic hides their loads. A block that
-    // fails throws before the next is computed; the result array is then dropped.
+    // e^x is +inf exactly when x > maxarg (the largest x with a finite e^x), and the
+    // layer reports an infinite result as it computes the column (only the few elements
+    // it finishes one at a time can be): the column is read once, its results written
+    // once. On failure the result array is dropped.
     static void real_block(const double* in, double* out, std::size_t n) {
-        columns::by_blocks(n, [&](std::size_t i, std::size_t m) {
-            tov::elementary::exp_n(in + i, out + i, m);
-            if (tov::elementary::any_infinite_n(out + i, m)) Throw(Msg::Overflow, NoArg);
-        });
+        if (tov::elementary::exp_n(in, out, n)) Throw(Msg::Overflow, NoArg);
     }
 };
 struct TovLog {

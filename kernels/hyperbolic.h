@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "engine/errors.h"
-#include "kernels/columns.h"
 #include "tov/elementary.h"
 #include "tov/host/values.h"
 
@@ -42,12 +41,9 @@ struct TovCosh {
         if (std::isinf(c)) Throw(Msg::Overflow, NoArg);
         return c;
     }
-    // The results of a block are checked as soon as they are written.
+    // The layer reports an infinite result as it computes the column (see exp).
     static void real_block(const double* in, double* out, std::size_t n) {
-        columns::by_blocks(n, [&](std::size_t i, std::size_t m) {
-            tov::elementary::cosh_n(in + i, out + i, m);
-            if (tov::elementary::any_infinite_n(out + i, m)) Throw(Msg::Overflow, NoArg);
-        });
+        if (tov::elementary::cosh_n(in, out, n)) Throw(Msg::Overflow, NoArg);
     }
 };
 struct TovTanh {

@@ -259,10 +259,12 @@ TEST(ColumnPaths, AnElementThatRaisesFailsTheWholeColumn) {
         ASSERT_TRUE(f->element(c.bad).error) << c.name << "(" << c.bad << ")";
         const std::vector<double> good = quiet(*f, pool(*f, std::size_t{2} * 4096, 13));
         ASSERT_GE(good.size(), 4096u);
-        for (std::size_t n : {1, 7, 33, 4096})
+        // 2^19: a column long enough for its results to be streamed, checked once whole
+        for (std::size_t n : {std::size_t{1}, std::size_t{7}, std::size_t{33}, std::size_t{4096}, std::size_t{1} << 19})
             for (std::size_t pos : {std::size_t{0}, n / 2, std::size_t{1500}, n - 1}) {
                 if (pos >= n) continue;
-                std::vector<double> x(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
+                std::vector<double> x(n);
+                for (std::size_t k = 0; k < n; ++k) x[k] = good[k % good.size()];
                 x[pos] = c.bad;
                 EXPECT_TRUE(agrees(*f, x, place(x, kLayouts[1], 1))) << c.bad << " at " << pos << " of " << n;
             }

@@ -28,7 +28,7 @@ namespace {
 
 namespace el = tov::elementary;
 namespace eld = tov::elementary::detail;
-using ArrayFn = void (*)(const double*, double*, std::size_t) noexcept;
+using ArrayFn = bool (*)(const double*, double*, std::size_t) noexcept;
 using MpfrFn = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
 
 constexpr double kInf = std::numeric_limits<double>::infinity();

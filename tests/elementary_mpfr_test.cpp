@@ -47,7 +47,7 @@ struct Special {
 struct Function {
     const char* name;
     double (*scalar)(double) noexcept;
-    el::detail::UnaryN PathTable::*slot;
+    el::detail::FunctionN PathTable::*slot;
     el::detail::ScalarFn PathTable::*scalar_slot;  // the scalar build that goes with a path
     MpfrFn reference;
     int symmetry;  // +1 even, -1 odd, 0 none: the hard-case lists hold positive inputs only
@@ -333,13 +333,16 @@ TEST_P(Elementary, EveryPathGivesTheSameBits) {
                 << "scalar build, " << fn.name << "(" << hex(xs[i]) << ")";
         for (std::size_t len :
              {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{7}, std::size_t{13}, xs.size()}) {
+            // the array form also reports whether some result is infinite
+            bool infinite = false;
+            for (std::size_t i = 0; i < len; ++i) infinite |= std::isinf(want[i]);
             std::vector<double> got(len + 1, 12345.0);
-            (t->*fn.slot)(xs.data(), got.data(), len);
+            EXPECT_EQ((t->*fn.slot)(xs.data(), got.data(), len), infinite) << fn.name << ", length " << len;
             for (std::size_t i = 0; i < len; ++i)
                 ASSERT_PRED2(same, got[i], want[i]) << fn.name << "(" << hex(xs[i]) << ")";
             EXPECT_EQ(got[len], 12345.0) << "wrote past the end";
             std::vector<double> inplace(xs.begin(), xs.begin() + len);
-            (t->*fn.slot)(inplace.data(), inplace.data(), len);
+            EXPECT_EQ((t->*fn.slot)(inplace.data(), inplace.data(), len), infinite) << fn.name << " in place";
             for (std::size_t i = 0; i < len; ++i) ASSERT_PRED2(same, inplace[i], want[i]) << "in place " << hex(xs[i]);
         }
     }
@@ -543,22 +546,6 @@ TEST(ElementaryArrays, EveryPathMatchesTheDefinition) {
                 t->add_n, [](double u, double v) { return u + v; }, "add");
             binary(
                 t->sub_n, [](double u, double v) { return u - v; }, "sub");
-            // The infinity test: on the random bits as they are, then one infinity (either
-            // sign) at each place of a run of the largest doubles and NaNs, and never the
-            // infinity one past the end.
-            bool want = false;
-            for (std::size_t i = 0; i < len; ++i) want |= std::isinf(a[i]);
-            ASSERT_EQ(t->any_infinite_n(a.data(), len), want) << "any_infinite, length " << len;
-            std::vector<double> f(len + 1);
-            for (std::size_t i = 0; i < len; ++i) f[i] = i % 3 ? max_double : -nan;
-            f[len] = inf;
-            ASSERT_FALSE(t->any_infinite_n(f.data(), len)) << "read past the end, length " << len;
-            for (std::size_t at = 0; at < len; ++at) {
-                const double keep = f[at];
-                f[at] = at % 2 ? -inf : inf;
-                ASSERT_TRUE(t->any_infinite_n(f.data(), len)) << "infinity at " << at << " of " << len;
-                f[at] = keep;
-            }
         }
     }
     // The public forms run the active path.
@@ -568,6 +555,36 @@ TEST(ElementaryArrays, EveryPathMatchesTheDefinition) {
         ASSERT_EQ(std::bit_cast<std::uint64_t>(y[i]), std::bit_cast<std::uint64_t>(-a[i]));
     el::add_n(a.data(), b.data(), y.data(), a.size());
     for (std::size_t i = 0; i < a.size(); ++i) ASSERT_PRED2(same, y[i], a[i] + b[i]);
+}
+
+// The array forms report an infinite result wherever it falls (in a vector, in the tail,
+// left to the scalar function or not), and never a NaN as one.
+TEST(ElementaryArrays, InfiniteResultsAreReportedAtEveryPlace) {
+    struct Case {
+        const char* name;
+        el::detail::FunctionN PathTable::*array;
+        double finite, infinite;  // an input with a finite result, one with an infinite result
+    };
+    const Case cases[] = {{"exp", &PathTable::exp_n, 1.5, 709.8},    {"exp", &PathTable::exp_n, -3.0, inf},
+                          {"log", &PathTable::log_n, 2.5, 0.0},      {"log", &PathTable::log_n, 0.75, inf},
+                          {"sinh", &PathTable::sinh_n, 2.0, -711.0}, {"cosh", &PathTable::cosh_n, -2.0, 711.0},
+                          {"cosh", &PathTable::cosh_n, 3.0, -inf}};
+    for (const Available& av : available_paths())
+        for (const Case& c : cases)
+            for (std::size_t len : {1, 5, 37}) {
+                std::vector<double> x(len, c.finite), y(len);
+                EXPECT_FALSE((av.table->*c.array)(x.data(), y.data(), len)) << c.name << ", length " << len;
+                for (std::size_t at = 0; at < len; ++at) {
+                    x[at] = nan;
+                    EXPECT_FALSE((av.table->*c.array)(x.data(), y.data(), len))
+                        << c.name << ": a NaN at " << at << " of " << len << ", path " << el::path_name(av.path);
+                    x[at] = c.infinite;
+                    EXPECT_TRUE((av.table->*c.array)(x.data(), y.data(), len))
+                        << c.name << "(" << c.infinite << ") at " << at << " of " << len << ", path "
+                        << el::path_name(av.path);
+                    x[at] = c.finite;
+                }
+            }
 }
 
 // Long results (at least 2^19 elements) are written with streaming stores from the
@@ -591,7 +608,7 @@ TEST(ElementaryArrays, LongColumnsAtEveryAlignment) {
                                                       ~std::uintptr_t{63});
     struct Fn {
         const char* name;
-        el::detail::UnaryN PathTable::*array;
+        el::detail::FunctionN PathTable::*array;
         double (*scalar)(double) noexcept;
     };
     const Fn fns[] = {{"exp", &PathTable::exp_n, el::exp},
@@ -620,10 +637,14 @@ TEST(ElementaryArrays, LongColumnsAtEveryAlignment) {
                     std::fill(store.begin(), store.end(), 777.0);
                     const bool in_place = offset % 2 == 1;
                     if (in_place) std::copy(f.begin(), f.begin() + static_cast<std::ptrdiff_t>(len), y);
-                    (av.table->*fn.array)(in_place ? y : f.data(), y, len);
-                    for (std::size_t i = 0; i < len; ++i)
+                    const bool reported = (av.table->*fn.array)(in_place ? y : f.data(), y, len);
+                    bool infinite = false;
+                    for (std::size_t i = 0; i < len; ++i) {
                         ASSERT_PRED2(same, y[i], fn.scalar(f[i]))
                             << fn.name << (in_place ? " in place" : "") << ", offset " << offset << ", at " << i;
+                        infinite |= std::isinf(y[i]);
+                    }
+                    EXPECT_EQ(reported, infinite) << fn.name << ", offset " << offset;
                     ASSERT_EQ(y[-1], 777.0) << fn.name << " wrote before the result, offset " << offset;
                     ASSERT_EQ(y[len], 777.0) << fn.name << " wrote past the end, offset " << offset;
                 }

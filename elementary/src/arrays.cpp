@@ -1,5 +1,5 @@
 // The memory-bound column primitives: negation, absolute value, copy, sum and
-// difference, and the test for an infinite element. Each lane is one exact IEEE operation (or a sign-bit change), so every
+// difference. Each lane is one exact IEEE operation (or a sign-bit change), so every
 // path gives the same bits; the vector paths only move more data per instruction.
 #if !defined(__clang__)                                 // a GCC warning only
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"  // false alarms inside the AVX-512 headers of GCC 12
@@ -30,21 +30,6 @@ void add_n_scalar(const double* a, const double* b, double* y, std::size_t n) no
 void sub_n_scalar(const double* a, const double* b, double* y, std::size_t n) noexcept {
   for (std::size_t i = 0; i < n; ++i) y[i] = a[i] - b[i];
 }
-// |x| > the largest double, two lanes at a time with SSE2 (the compiler does not
-// vectorize a reduction of comparisons); NaN compares false.
-bool any_infinite_n_scalar(const double* x, std::size_t n) noexcept {
-  const __m128d sign = _mm_set1_pd(-0.0), max = _mm_set1_pd(0x1.fffffffffffffp+1023);
-  __m128d a0 = _mm_setzero_pd(), a1 = _mm_setzero_pd();
-  std::size_t k = 0;
-  for (; k + 4 <= n; k += 4) {
-    a0 = _mm_or_pd(a0, _mm_cmpgt_pd(_mm_andnot_pd(sign, _mm_loadu_pd(x + k)), max));
-    a1 = _mm_or_pd(a1, _mm_cmpgt_pd(_mm_andnot_pd(sign, _mm_loadu_pd(x + k + 2)), max));
-  }
-  bool any = _mm_movemask_pd(_mm_or_pd(a0, a1)) != 0;
-  for (; k < n; ++k) any |= std::fabs(x[k]) > 0x1.fffffffffffffp+1023;
-  return any;
-}
-
 // ---- AVX2: four lanes, two vectors per step ----
 #define TOV_AVX2 __attribute__((target("avx2,fma")))
 
@@ -118,19 +103,6 @@ TOV_AVX2 void sub_n_avx2(const double* a, const double* b, double* y, std::size_
   binary_avx2(a, b, y, n, [](__m256d u, __m256d v) TOV_AVX2 { return _mm256_sub_pd(u, v); });
 }
 
-TOV_AVX2 bool any_infinite_n_avx2(const double* x, std::size_t n) noexcept {
-  const __m256d sign = _mm256_set1_pd(-0.0), max = _mm256_set1_pd(0x1.fffffffffffffp+1023);
-  __m256d a0 = _mm256_setzero_pd(), a1 = _mm256_setzero_pd();
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    a0 = _mm256_or_pd(a0, _mm256_cmp_pd(_mm256_andnot_pd(sign, _mm256_loadu_pd(x + i)), max, _CMP_GT_OQ));
-    a1 = _mm256_or_pd(a1, _mm256_cmp_pd(_mm256_andnot_pd(sign, _mm256_loadu_pd(x + i + 4)), max, _CMP_GT_OQ));
-  }
-  bool any = _mm256_movemask_pd(_mm256_or_pd(a0, a1)) != 0;
-  for (; i < n; ++i) any |= std::fabs(x[i]) > 0x1.fffffffffffffp+1023;
-  return any;
-}
-
 // ---- AVX-512: eight lanes, masked tail ----
 #define TOV_AVX512 __attribute__((target("avx512f,avx2,fma")))
 
@@ -191,26 +163,6 @@ TOV_AVX512 void add_n_avx512(const double* a, const double* b, double* y, std::s
 TOV_AVX512 void sub_n_avx512(const double* a, const double* b, double* y, std::size_t n) noexcept {
   if (n >= STREAM_MIN) return sub_n_avx2(a, b, y, n);
   binary_avx512(a, b, y, n, [](__m512d u, __m512d v) TOV_AVX512 { return _mm512_sub_pd(u, v); });
-}
-
-TOV_AVX512 bool any_infinite_n_avx512(const double* x, std::size_t n) noexcept {
-  const __m512d max = _mm512_set1_pd(0x1.fffffffffffffp+1023);
-  __mmask8 a0 = 0, a1 = 0;
-  std::size_t i = 0;
-  for (; i + 16 <= n; i += 16) {
-    a0 = static_cast<__mmask8>(a0 | _mm512_cmp_pd_mask(_mm512_abs_pd(_mm512_loadu_pd(x + i)), max, _CMP_GT_OQ));
-    a1 = static_cast<__mmask8>(a1 | _mm512_cmp_pd_mask(_mm512_abs_pd(_mm512_loadu_pd(x + i + 8)), max, _CMP_GT_OQ));
-  }
-  if (i + 8 <= n) {
-    a0 = static_cast<__mmask8>(a0 | _mm512_cmp_pd_mask(_mm512_abs_pd(_mm512_loadu_pd(x + i)), max, _CMP_GT_OQ));
-    i += 8;
-  }
-  if (i < n) {
-    const __mmask8 k = static_cast<__mmask8>((1u << (n - i)) - 1);
-    a1 = static_cast<__mmask8>(
-        a1 | _mm512_mask_cmp_pd_mask(k, _mm512_abs_pd(_mm512_maskz_loadu_pd(k, x + i)), max, _CMP_GT_OQ));
-  }
-  return (a0 | a1) != 0;
 }
 
 }  // namespace tov::elementary::detail

@@ -13,14 +13,13 @@ namespace detail {
 namespace {
 
 constexpr PathTable scalar_table = {exp_n_scalar, log_n_scalar,  sinh_n_scalar, cosh_n_scalar, neg_n_scalar,
-                                    abs_n_scalar, copy_n_scalar, add_n_scalar,  sub_n_scalar,  any_infinite_n_scalar,
-                                    exp_baseline, log_scalar,    sinh_baseline, cosh_baseline};
-constexpr PathTable avx2_table = {exp_n_avx2, log_n_avx2,  sinh_n_avx2, cosh_n_avx2, neg_n_avx2,
-                                  abs_n_avx2, copy_n_avx2, add_n_avx2,  sub_n_avx2,  any_infinite_n_avx2,
-                                  exp_fma,    log_fma,     sinh_fma,    cosh_fma};
+                                    abs_n_scalar, copy_n_scalar, add_n_scalar,  sub_n_scalar,  exp_baseline,
+                                    log_scalar,   sinh_baseline, cosh_baseline};
+constexpr PathTable avx2_table = {exp_n_avx2, log_n_avx2, sinh_n_avx2, cosh_n_avx2, neg_n_avx2, abs_n_avx2, copy_n_avx2,
+                                  add_n_avx2, sub_n_avx2, exp_fma,     log_fma,     sinh_fma,   cosh_fma};
 constexpr PathTable avx512_table = {exp_n_avx512, log_n_avx512,  sinh_n_avx512, cosh_n_avx512, neg_n_avx512,
-                                    abs_n_avx512, copy_n_avx512, add_n_avx512,  sub_n_avx512,  any_infinite_n_avx512,
-                                    exp_fma,      log_fma,       sinh_fma,      cosh_fma};
+                                    abs_n_avx512, copy_n_avx512, add_n_avx512,  sub_n_avx512,  exp_fma,
+                                    log_fma,      sinh_fma,      cosh_fma};
 
 bool cpu_has(Path p) noexcept {
   switch (p) {
@@ -95,15 +94,14 @@ const char* path_name(Path p) noexcept {
   return "unknown";
 }
 
-void exp_n(const double* x, double* y, std::size_t n) noexcept { detail::active().exp_n(x, y, n); }
-void sinh_n(const double* x, double* y, std::size_t n) noexcept { detail::active().sinh_n(x, y, n); }
-void cosh_n(const double* x, double* y, std::size_t n) noexcept { detail::active().cosh_n(x, y, n); }
-void log_n(const double* x, double* y, std::size_t n) noexcept { detail::active().log_n(x, y, n); }
+bool exp_n(const double* x, double* y, std::size_t n) noexcept { return detail::active().exp_n(x, y, n); }
+bool sinh_n(const double* x, double* y, std::size_t n) noexcept { return detail::active().sinh_n(x, y, n); }
+bool cosh_n(const double* x, double* y, std::size_t n) noexcept { return detail::active().cosh_n(x, y, n); }
+bool log_n(const double* x, double* y, std::size_t n) noexcept { return detail::active().log_n(x, y, n); }
 void neg_n(const double* x, double* y, std::size_t n) noexcept { detail::active().neg_n(x, y, n); }
 void abs_n(const double* x, double* y, std::size_t n) noexcept { detail::active().abs_n(x, y, n); }
 void copy_n(const double* x, double* y, std::size_t n) noexcept { detail::active().copy_n(x, y, n); }
 void add_n(const double* a, const double* b, double* y, std::size_t n) noexcept { detail::active().add_n(a, b, y, n); }
 void sub_n(const double* a, const double* b, double* y, std::size_t n) noexcept { detail::active().sub_n(a, b, y, n); }
-bool any_infinite_n(const double* x, std::size_t n) noexcept { return detail::active().any_infinite_n(x, n); }
 
 }  // namespace tov::elementary

@@ -163,9 +163,9 @@ double exp(double x) noexcept {
 
 namespace detail {
 // The baseline path: both fast stages two lanes at a time (SSE2), the rest by exp.
-void exp_n_scalar(const double* x, double* y, std::size_t n) noexcept {
-  simd::run2<VSse2>(x, y, n, simd::Kernel<simd::exp1_kernel<VSse2>>{}, simd::Kernel<simd::exp_kernel<VSse2>>{},
-                    tov::elementary::exp);
+bool exp_n_scalar(const double* x, double* y, std::size_t n) noexcept {
+  return simd::run2<VSse2>(x, y, n, simd::Kernel<simd::exp1_kernel<VSse2>>{}, simd::Kernel<simd::exp_kernel<VSse2>>{},
+                           tov::elementary::exp);
 }
 }  // namespace detail
 

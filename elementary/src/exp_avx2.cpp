@@ -19,9 +19,9 @@
 
 namespace tov::elementary::detail {
 
-void exp_n_avx2(const double* x, double* y, std::size_t n) noexcept {
-  simd::run2<VAvx2>(x, y, n, simd::Kernel<simd::exp1_kernel<VAvx2>>{}, simd::Kernel<simd::exp_kernel<VAvx2>>{},
-                    tov::elementary::exp);
+bool exp_n_avx2(const double* x, double* y, std::size_t n) noexcept {
+  return simd::run2<VAvx2>(x, y, n, simd::Kernel<simd::exp1_kernel<VAvx2>>{}, simd::Kernel<simd::exp_kernel<VAvx2>>{},
+                           tov::elementary::exp);
 }
 
 }  // namespace tov::elementary::detail

@@ -76,8 +76,8 @@ struct Exp1Avx512 {
 
 }  // namespace
 
-void exp_n_avx512(const double* x, double* y, std::size_t n) noexcept {
-  simd::run2<VAvx512>(x, y, n, Exp1Avx512(), simd::Kernel<simd::exp_kernel<VAvx512>>{}, tov::elementary::exp);
+bool exp_n_avx512(const double* x, double* y, std::size_t n) noexcept {
+  return simd::run2<VAvx512>(x, y, n, Exp1Avx512(), simd::Kernel<simd::exp_kernel<VAvx512>>{}, tov::elementary::exp);
 }
 
 }  // namespace tov::elementary::detail

@@ -219,13 +219,13 @@ double cosh(double x) noexcept {
 
 namespace detail {
 // The baseline path: both fast stages two lanes at a time (SSE2), the rest by sinh, cosh.
-void sinh_n_scalar(const double* x, double* y, std::size_t n) noexcept {
-  simd::run2<VSse2>(x, y, n, simd::Kernel<simd::hyp1_kernel<VSse2, true>>{},
-                    simd::Kernel<simd::hyp_kernel<VSse2, true>>{}, tov::elementary::sinh);
+bool sinh_n_scalar(const double* x, double* y, std::size_t n) noexcept {
+  return simd::run2<VSse2>(x, y, n, simd::Kernel<simd::hyp1_kernel<VSse2, true>>{},
+                           simd::Kernel<simd::hyp_kernel<VSse2, true>>{}, tov::elementary::sinh);
 }
-void cosh_n_scalar(const double* x, double* y, std::size_t n) noexcept {
-  simd::run2<VSse2>(x, y, n, simd::Kernel<simd::hyp1_kernel<VSse2, false>>{},
-                    simd::Kernel<simd::hyp_kernel<VSse2, false>>{}, tov::elementary::cosh);
+bool cosh_n_scalar(const double* x, double* y, std::size_t n) noexcept {
+  return simd::run2<VSse2>(x, y, n, simd::Kernel<simd::hyp1_kernel<VSse2, false>>{},
+                           simd::Kernel<simd::hyp_kernel<VSse2, false>>{}, tov::elementary::cosh);
 }
 }  // namespace detail
 

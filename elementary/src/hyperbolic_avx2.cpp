@@ -19,14 +19,14 @@
 
 namespace tov::elementary::detail {
 
-void sinh_n_avx2(const double* x, double* y, std::size_t n) noexcept {
-  simd::run2<VAvx2>(x, y, n, simd::Kernel<simd::hyp1_kernel<VAvx2, true>>{},
-                    simd::Kernel<simd::hyp_kernel<VAvx2, true>>{}, tov::elementary::sinh);
+bool sinh_n_avx2(const double* x, double* y, std::size_t n) noexcept {
+  return simd::run2<VAvx2>(x, y, n, simd::Kernel<simd::hyp1_kernel<VAvx2, true>>{},
+                           simd::Kernel<simd::hyp_kernel<VAvx2, true>>{}, tov::elementary::sinh);
 }
 
-void cosh_n_avx2(const double* x, double* y, std::size_t n) noexcept {
-  simd::run2<VAvx2>(x, y, n, simd::Kernel<simd::hyp1_kernel<VAvx2, false>>{},
-                    simd::Kernel<simd::hyp_kernel<VAvx2, false>>{}, tov::elementary::cosh);
+bool cosh_n_avx2(const double* x, double* y, std::size_t n) noexcept {
+  return simd::run2<VAvx2>(x, y, n, simd::Kernel<simd::hyp1_kernel<VAvx2, false>>{},
+                           simd::Kernel<simd::hyp_kernel<VAvx2, false>>{}, tov::elementary::cosh);
 }
 
 }  // namespace tov::elementary::detail

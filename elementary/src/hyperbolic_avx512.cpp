@@ -25,14 +25,14 @@
 
 namespace tov::elementary::detail {
 
-void sinh_n_avx512(const double* x, double* y, std::size_t n) noexcept {
-  simd::run2<VAvx512>(x, y, n, simd::Kernel<simd::hyp1_kernel<VAvx512, true>>{},
-                      simd::Kernel<simd::hyp_kernel<VAvx512, true>>{}, tov::elementary::sinh);
+bool sinh_n_avx512(const double* x, double* y, std::size_t n) noexcept {
+  return simd::run2<VAvx512>(x, y, n, simd::Kernel<simd::hyp1_kernel<VAvx512, true>>{},
+                             simd::Kernel<simd::hyp_kernel<VAvx512, true>>{}, tov::elementary::sinh);
 }
 
-void cosh_n_avx512(const double* x, double* y, std::size_t n) noexcept {
-  simd::run2<VAvx512>(x, y, n, simd::Kernel<simd::hyp1_kernel<VAvx512, false>>{},
-                      simd::Kernel<simd::hyp_kernel<VAvx512, false>>{}, tov::elementary::cosh);
+bool cosh_n_avx512(const double* x, double* y, std::size_t n) noexcept {
+  return simd::run2<VAvx512>(x, y, n, simd::Kernel<simd::hyp1_kernel<VAvx512, false>>{},
+                             simd::Kernel<simd::hyp_kernel<VAvx512, false>>{}, tov::elementary::cosh);
 }
 
 }  // namespace tov::elementary::detail

@@ -238,7 +238,8 @@ inline bool positive_normal(std::uint64_t u) noexcept {
 // the constants out of the registers); then the scalar function for the lanes left
 // out: inputs outside the positive normals and undecided results. Those lanes are not
 // used before, so x may be y.
-void log_n_scalar(const double* x, double* y, std::size_t n) noexcept {
+bool log_n_scalar(const double* x, double* y, std::size_t n) noexcept {
+  bool infinite = false;  // only the scalar function's lanes can be (log 0, log inf)
   constexpr std::size_t block = 256;
   std::uint8_t left[block / 2];
   std::size_t i = 0;
@@ -289,9 +290,10 @@ void log_n_scalar(const double* x, double* y, std::size_t n) noexcept {
     if (any)
       for (std::size_t v = start; v < end; v += 2)
         for (int k = 0; k < 2; ++k)
-          if ((left[(v - start) / 2] >> k) & 1) y[v + k] = log_scalar(x[v + k]);
+          if ((left[(v - start) / 2] >> k) & 1) infinite |= is_infinite(y[v + k] = log_scalar(x[v + k]));
   }
-  if (i < n) y[i] = log_scalar(x[i]);
+  if (i < n) infinite |= is_infinite(y[i] = log_scalar(x[i]));
+  return infinite;
 }
 
 }  // namespace detail

@@ -77,7 +77,8 @@ TOV_AVX2 inline __m256d log4(__m256i u, __m256d& err_mask_out) noexcept {
 
 }  // namespace
 
-TOV_AVX2 void log_n_avx2(const double* x, double* y, std::size_t n) noexcept {
+TOV_AVX2 bool log_n_avx2(const double* x, double* y, std::size_t n) noexcept {
+  bool infinite = false;  // only the scalar function's lanes can be (log 0, log inf)
   // Blocks of vectors without calls (so the constants stay in registers), then the
   // scalar form for the lanes left out: special values, subnormals, undecided ones.
   // Those lanes are not stored by the vector loop, so x may be y.
@@ -109,9 +110,10 @@ TOV_AVX2 void log_n_avx2(const double* x, double* y, std::size_t n) noexcept {
     if (any)
       for (std::size_t v = start; v < end; v += 4)
         for (int k = 0; k < 4; ++k)
-          if ((left[(v - start) / 4] >> k) & 1) y[v + k] = log_scalar(x[v + k]);
+          if ((left[(v - start) / 4] >> k) & 1) infinite |= is_infinite(y[v + k] = log_scalar(x[v + k]));
   }
-  for (; i < n; ++i) y[i] = log_scalar(x[i]);
+  for (; i < n; ++i) infinite |= is_infinite(y[i] = log_scalar(x[i]));
+  return infinite;
 }
 
 }  // namespace tov::elementary::detail

@@ -29,6 +29,8 @@ inline constexpr double ZIV = 0x1p-67;                             // rounding t
 inline constexpr std::uint64_t HIGH_F = std::uint64_t{106} << 44;  // m >= 1.4140625: halve
 }  // namespace logc
 
+inline bool is_infinite(double v) noexcept { return __builtin_isinf(v) != 0; }
+
 // The correctly rounded log of a positive finite double, by the accurate path alone.
 double log_accurate(double x) noexcept;
 

@@ -11,8 +11,9 @@
 namespace tov::elementary::detail {
 
 using UnaryN = void (*)(const double*, double*, std::size_t) noexcept;
+// The array forms of the functions: y = f(x), returning whether some y[k] is infinite.
+using FunctionN = bool (*)(const double*, double*, std::size_t) noexcept;
 using BinaryN = void (*)(const double*, const double*, double*, std::size_t) noexcept;
-using TestN = bool (*)(const double*, std::size_t) noexcept;
 
 using ScalarFn = double (*)(double) noexcept;
 
@@ -24,30 +25,29 @@ using ScalarFn = double (*)(double) noexcept;
 inline constexpr std::size_t STREAM_MIN = std::size_t{1} << 19;
 
 struct PathTable {
-  UnaryN exp_n, log_n, sinh_n, cosh_n;
+  FunctionN exp_n, log_n, sinh_n, cosh_n;
   UnaryN neg_n, abs_n, copy_n;
   BinaryN add_n, sub_n;
-  TestN any_infinite_n;
   // The build of the scalar functions that goes with the path (the baseline one for the
   // scalar path, the FMA one for the others).
   ScalarFn scalar_exp, scalar_log, scalar_sinh, scalar_cosh;
 };
 
 // exp.cpp / exp_avx2.cpp / exp_avx512.cpp
-void exp_n_scalar(const double*, double*, std::size_t) noexcept;
-void exp_n_avx2(const double*, double*, std::size_t) noexcept;
-void exp_n_avx512(const double*, double*, std::size_t) noexcept;
+bool exp_n_scalar(const double*, double*, std::size_t) noexcept;
+bool exp_n_avx2(const double*, double*, std::size_t) noexcept;
+bool exp_n_avx512(const double*, double*, std::size_t) noexcept;
 // hyperbolic.cpp / hyperbolic_avx2.cpp / hyperbolic_avx512.cpp
-void sinh_n_scalar(const double*, double*, std::size_t) noexcept;
-void sinh_n_avx2(const double*, double*, std::size_t) noexcept;
-void sinh_n_avx512(const double*, double*, std::size_t) noexcept;
-void cosh_n_scalar(const double*, double*, std::size_t) noexcept;
-void cosh_n_avx2(const double*, double*, std::size_t) noexcept;
-void cosh_n_avx512(const double*, double*, std::size_t) noexcept;
+bool sinh_n_scalar(const double*, double*, std::size_t) noexcept;
+bool sinh_n_avx2(const double*, double*, std::size_t) noexcept;
+bool sinh_n_avx512(const double*, double*, std::size_t) noexcept;
+bool cosh_n_scalar(const double*, double*, std::size_t) noexcept;
+bool cosh_n_avx2(const double*, double*, std::size_t) noexcept;
+bool cosh_n_avx512(const double*, double*, std::size_t) noexcept;
 // log.cpp / log_avx2.cpp / log_avx512.cpp
-void log_n_scalar(const double*, double*, std::size_t) noexcept;
-void log_n_avx2(const double*, double*, std::size_t) noexcept;
-void log_n_avx512(const double*, double*, std::size_t) noexcept;
+bool log_n_scalar(const double*, double*, std::size_t) noexcept;
+bool log_n_avx2(const double*, double*, std::size_t) noexcept;
+bool log_n_avx512(const double*, double*, std::size_t) noexcept;
 
 // arrays.cpp
 void neg_n_scalar(const double*, double*, std::size_t) noexcept;
@@ -55,9 +55,6 @@ void abs_n_scalar(const double*, double*, std::size_t) noexcept;
 void copy_n_scalar(const double*, double*, std::size_t) noexcept;
 void add_n_scalar(const double*, const double*, double*, std::size_t) noexcept;
 void sub_n_scalar(const double*, const double*, double*, std::size_t) noexcept;
-bool any_infinite_n_scalar(const double*, std::size_t) noexcept;
-bool any_infinite_n_avx2(const double*, std::size_t) noexcept;
-bool any_infinite_n_avx512(const double*, std::size_t) noexcept;
 void neg_n_avx2(const double*, double*, std::size_t) noexcept;
 void abs_n_avx2(const double*, double*, std::size_t) noexcept;
 void copy_n_avx2(const double*, double*, std::size_t) noexcept;

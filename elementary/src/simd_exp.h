@@ -122,15 +122,22 @@ struct Kernel {
 // are gathered (with their x: y may be x) and given to stage2 a vector at a time; what
 // that leaves goes to the scalar function; the tail to the scalar function. A long
 // result (STREAM_MIN) is streamed from its first V::ALIGN boundary on, the elements
-// before it given to the scalar function.
+// before it given to the scalar function. Returns whether some result is infinite: the
+// lanes a stage decides have |x| <= 707 and finite results, so only the values the
+// flush and the scalar function write need the test.
 template <class V, class Stage1, class Stage2>
-inline void run2(const double* x, double* y, std::size_t n, Stage1 stage1, Stage2 stage2,
+inline bool run2(const double* x, double* y, std::size_t n, Stage1 stage1, Stage2 stage2,
                  double (*scalar)(double) noexcept) {
   constexpr int N = V::N;
   constexpr int CAP = 256;
   alignas(64) double px[CAP + N];
   std::size_t pi[CAP + N];
   int np = 0;
+  bool infinite = false;
+  const auto put = [&](std::size_t k, double v) {
+    y[k] = v;
+    infinite |= __builtin_isinf(v) != 0;
+  };
   auto flush = [&] {
     for (int b = 0; b < np; b += N) {
       alignas(64) double xs[N], ys[N];
@@ -139,14 +146,14 @@ inline void run2(const double* x, double* y, std::size_t n, Stage1 stage1, Stage
       typename V::M ok;
       V::store(ys, stage2(V::load(xs), ok));
       const unsigned good = V::mask_bits(ok);
-      for (int l = 0; l < m; ++l) y[pi[b + l]] = (good >> l & 1) ? ys[l] : scalar(xs[l]);
+      for (int l = 0; l < m; ++l) put(pi[b + l], (good >> l & 1) ? ys[l] : scalar(xs[l]));
     }
     np = 0;
   };
   std::size_t i = 0;
   const bool stream = n >= STREAM_MIN && reinterpret_cast<std::uintptr_t>(y) % sizeof(double) == 0;
   if (stream)
-    for (; reinterpret_cast<std::uintptr_t>(y + i) % V::ALIGN != 0; ++i) y[i] = scalar(x[i]);
+    for (; reinterpret_cast<std::uintptr_t>(y + i) % V::ALIGN != 0; ++i) put(i, scalar(x[i]));
   const auto blocks = [&](auto store) {
     for (; i + N <= n; i += N) {
       const typename V::D xv = V::load(x + i);
@@ -170,8 +177,9 @@ inline void run2(const double* x, double* y, std::size_t n, Stage1 stage1, Stage
   if (stream) blocks([](double* p, typename V::D v) { V::stream(p, v); });
   else blocks([](double* p, typename V::D v) { V::store(p, v); });
   flush();
-  for (; i < n; ++i) y[i] = scalar(x[i]);
+  for (; i < n; ++i) put(i, scalar(x[i]));
   if (stream) _mm_sfence();  // the streamed lines are visible before the function returns
+  return infinite;
 }
 
 template <class V>

@@ -6,7 +6,10 @@
 // log(+inf) = +inf, sinh/cosh of +-inf are +-inf / +inf, NaN in gives NaN out.
 //
 // The array forms compute y[i] = f(x[i]) for 0 <= i < n with the same bits as the
-// scalar form; x and y may be the same array, but must not otherwise overlap. They run
+// scalar form, and return whether some y[i] is +inf or -inf (the overflow check of a
+// column, made on the few elements that can overflow as they are computed: at no cost);
+// x and y may be the same array, but must not otherwise overlap. Results of 2^19
+// elements and more are written with streaming stores (past the caches). They run
 // on the widest vector unit the CPU offers (chosen once, at first use); the
 // environment variable TOV_CPU=scalar|avx2|avx512 forces a path.
 //
@@ -22,10 +25,10 @@ double log(double x) noexcept;
 double sinh(double x) noexcept;
 double cosh(double x) noexcept;
 
-void exp_n(const double* x, double* y, std::size_t n) noexcept;
-void log_n(const double* x, double* y, std::size_t n) noexcept;
-void sinh_n(const double* x, double* y, std::size_t n) noexcept;
-void cosh_n(const double* x, double* y, std::size_t n) noexcept;
+bool exp_n(const double* x, double* y, std::size_t n) noexcept;
+bool log_n(const double* x, double* y, std::size_t n) noexcept;
+bool sinh_n(const double* x, double* y, std::size_t n) noexcept;
+bool cosh_n(const double* x, double* y, std::size_t n) noexcept;
 
 // Memory-bound column primitives of real data, on the same dispatch.
 void neg_n(const double* x, double* y, std::size_t n) noexcept;   // y = -x
@@ -33,9 +36,6 @@ void abs_n(const double* x, double* y, std::size_t n) noexcept;   // y = |x|
 void copy_n(const double* x, double* y, std::size_t n) noexcept;  // y = x
 void add_n(const double* a, const double* b, double* y, std::size_t n) noexcept;
 void sub_n(const double* a, const double* b, double* y, std::size_t n) noexcept;
-// Whether some x[k] is +inf or -inf (NaN is neither): the overflow check of a column
-// of results, at the speed of reading it.
-bool any_infinite_n(const double* x, std::size_t n) noexcept;
 
 // The vector unit in use: "scalar", "avx2" or "avx512".
 enum class Path { scalar, avx2, avx512 };
