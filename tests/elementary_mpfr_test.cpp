@@ -632,6 +632,26 @@ TEST(ElementaryArrays, LongColumnsAtEveryAlignment) {
                     ASSERT_EQ(y[i], a[i] - b[i])
                         << "sub in place, length " << len << ", offset " << offset << ", at " << i;
                 ASSERT_EQ(y[len], 777.0) << "sub wrote past the end, length " << len << ", offset " << offset;
+                struct Prim {
+                    const char* name;
+                    el::detail::UnaryN PathTable::*array;
+                    double (*def)(double);
+                };
+                const Prim prims[] = {{"neg", &PathTable::neg_n, [](double v) { return -v; }},
+                                      {"abs", &PathTable::abs_n, [](double v) { return std::fabs(v); }},
+                                      {"copy", &PathTable::copy_n, [](double v) { return v; }}};
+                for (const Prim& pr : prims)
+                    for (const bool in_place : {false, true}) {
+                        std::fill(store.begin(), store.end(), 777.0);
+                        if (in_place) std::copy(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(len), y);
+                        (av.table->*pr.array)(in_place ? y : b.data(), y, len);
+                        for (std::size_t i = 0; i < len; ++i)
+                            ASSERT_EQ(std::bit_cast<std::uint64_t>(y[i]), std::bit_cast<std::uint64_t>(pr.def(b[i])))
+                                << pr.name << (in_place ? " in place" : "") << ", length " << len << ", offset "
+                                << offset << ", at " << i;
+                        ASSERT_EQ(y[-1], 777.0) << pr.name << " wrote before the result, offset " << offset;
+                        ASSERT_EQ(y[len], 777.0) << pr.name << " wrote past the end, length " << len;
+                    }
                 if (len != kSwitch) continue;  // the functions at one length: each takes a while
                 for (const Fn& fn : fns) {
                     std::fill(store.begin(), store.end(), 777.0);
