@@ -1,0 +1,209 @@
+// The array forms and the column primitives of the elementary layer, through every
+// path the CPU has, against their definitions: the primitives against the plain loop,
+// the functions against their scalar forms (which elementary_mpfr_test checks against
+// MPFR); the overflow report; long results, which are streamed, at every alignment.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "paths.h"
+#include "tov/elementary.h"
+
+namespace {
+
+namespace el = tov::elementary;
+using el::detail::PathTable;
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+bool same(double a, double b) {
+    return (std::isnan(a) && std::isnan(b)) || std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+struct Available {
+    el::Path path;
+    const PathTable* table;
+};
+
+std::vector<Available> available_paths() {
+    std::vector<Available> ts;
+    for (el::Path p : {el::Path::scalar, el::Path::avx2, el::Path::avx512})
+        if (const PathTable* t = el::detail::table_for(p)) ts.push_back({p, t});
+    return ts;
+}
+
+// ---- the memory-bound primitives: every path gives the bits of the plain loop ----
+
+TEST(ElementaryArrays, EveryPathMatchesTheDefinition) {
+    std::mt19937_64 rng(11);
+    std::vector<double> a(1000), b(1000);
+    for (auto& v : a) v = std::bit_cast<double>(rng());
+    for (auto& v : b) v = std::bit_cast<double>(rng());
+    a[0] = 0.0, a[1] = -0.0, a[2] = -nan, a[3] = inf, b[3] = inf, a[4] = -inf, b[4] = inf;
+    for (const Available& av : available_paths()) {
+        const PathTable* t = av.table;
+        SCOPED_TRACE(el::path_name(av.path));
+        for (std::size_t len : {0, 1, 2, 3, 5, 7, 8, 9, 15, 16, 17, 31, 33, 1000}) {
+            std::vector<double> y(len + 1, 777.0);
+            auto unary = [&](el::detail::UnaryN f, auto def, const char* what) {
+                f(a.data(), y.data(), len);
+                for (std::size_t i = 0; i < len; ++i)
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(y[i]), std::bit_cast<std::uint64_t>(def(a[i])))
+                        << what << " at " << i;
+                ASSERT_EQ(y[len], 777.0) << what << " wrote past the end";
+            };
+            auto binary = [&](el::detail::BinaryN f, auto def, const char* what) {
+                f(a.data(), b.data(), y.data(), len);
+                for (std::size_t i = 0; i < len; ++i) {
+                    const double w = def(a[i], b[i]);
+                    ASSERT_TRUE(same(y[i], w) && (std::isnan(w) || std::bit_cast<std::uint64_t>(y[i]) ==
+                                                                       std::bit_cast<std::uint64_t>(w)))
+                        << what << " at " << i;
+                }
+                ASSERT_EQ(y[len], 777.0) << what << " wrote past the end";
+            };
+            unary(
+                t->neg_n, [](double v) { return -v; }, "neg");
+            unary(
+                t->abs_n, [](double v) { return std::fabs(v); }, "abs");
+            unary(
+                t->copy_n, [](double v) { return v; }, "copy");
+            binary(
+                t->add_n, [](double u, double v) { return u + v; }, "add");
+            binary(
+                t->sub_n, [](double u, double v) { return u - v; }, "sub");
+        }
+    }
+    // The public forms run the active path.
+    std::vector<double> y(a.size());
+    el::neg_n(a.data(), y.data(), a.size());
+    for (std::size_t i = 0; i < a.size(); ++i)
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(y[i]), std::bit_cast<std::uint64_t>(-a[i]));
+    el::add_n(a.data(), b.data(), y.data(), a.size());
+    for (std::size_t i = 0; i < a.size(); ++i) ASSERT_PRED2(same, y[i], a[i] + b[i]);
+}
+
+// The array forms report an infinite result wherever it falls (in a vector, in the tail,
+// left to the scalar function or not), and never a NaN as one.
+TEST(ElementaryArrays, InfiniteResultsAreReportedAtEveryPlace) {
+    struct Case {
+        const char* name;
+        el::detail::FunctionN PathTable::*array;
+        double finite, infinite;  // an input with a finite result, one with an infinite result
+    };
+    const Case cases[] = {{"exp", &PathTable::exp_n, 1.5, 709.8},    {"exp", &PathTable::exp_n, -3.0, inf},
+                          {"log", &PathTable::log_n, 2.5, 0.0},      {"log", &PathTable::log_n, 0.75, inf},
+                          {"sinh", &PathTable::sinh_n, 2.0, -711.0}, {"cosh", &PathTable::cosh_n, -2.0, 711.0},
+                          {"cosh", &PathTable::cosh_n, 3.0, -inf}};
+    for (const Available& av : available_paths())
+        for (const Case& c : cases)
+            for (std::size_t len : {1, 5, 37}) {
+                std::vector<double> x(len, c.finite), y(len);
+                EXPECT_FALSE((av.table->*c.array)(x.data(), y.data(), len)) << c.name << ", length " << len;
+                for (std::size_t at = 0; at < len; ++at) {
+                    x[at] = nan;
+                    EXPECT_FALSE((av.table->*c.array)(x.data(), y.data(), len))
+                        << c.name << ": a NaN at " << at << " of " << len << ", path " << el::path_name(av.path);
+                    x[at] = c.infinite;
+                    EXPECT_TRUE((av.table->*c.array)(x.data(), y.data(), len))
+                        << c.name << "(" << c.infinite << ") at " << at << " of " << len << ", path "
+                        << el::path_name(av.path);
+                    x[at] = c.finite;
+                }
+            }
+}
+
+// Long results (at least 2^19 elements) are written with streaming stores from the
+// first 16- or 32-byte boundary of the result on: every offset of the result from that
+// boundary, lengths on both sides of the switch, in place too, and nothing written
+// outside. The function columns mix lanes every stage decides with lanes left to the
+// second stage and the scalar function (specials, huge and tiny arguments).
+TEST(ElementaryArrays, LongColumnsAtEveryAlignment) {
+    constexpr std::size_t kSwitch = std::size_t{1} << 19;
+    std::mt19937_64 rng(12);
+    std::vector<double> a(kSwitch + 16), b(kSwitch + 16), f(kSwitch + 16);
+    for (auto& v : a) v = std::ldexp(static_cast<double>(rng() >> 11), -40) - 4096.0;
+    for (auto& v : b) v = std::ldexp(static_cast<double>(rng() >> 11), -45) - 128.0;
+    const double specials[] = {0.0, -0.0, inf, -inf, nan, 1e-300, -800.0, 710.0, 1e300};
+    for (std::size_t k = 0; k < f.size(); ++k)
+        f[k] = k % 97 == 0 ? specials[(k / 97) % std::size(specials)]
+                           : std::ldexp(static_cast<double>(rng() >> 11), -53) * 1460.0 - 730.0;
+    // 64-byte aligned storage with room for a guard on each side
+    std::vector<double> store(kSwitch + 64);
+    double* const aligned = reinterpret_cast<double*>((reinterpret_cast<std::uintptr_t>(store.data()) + 127) &
+                                                      ~std::uintptr_t{63});
+    struct Fn {
+        const char* name;
+        el::detail::FunctionN PathTable::*array;
+        double (*scalar)(double) noexcept;
+    };
+    const Fn fns[] = {{"exp", &PathTable::exp_n, el::exp},
+                      {"log", &PathTable::log_n, el::log},
+                      {"sinh", &PathTable::sinh_n, el::sinh},
+                      {"cosh", &PathTable::cosh_n, el::cosh}};
+    for (const Available& av : available_paths()) {
+        SCOPED_TRACE(el::path_name(av.path));
+        for (std::size_t len : {kSwitch - 1, kSwitch, kSwitch + 7})
+            for (std::size_t offset = 0; offset < 8; offset += offset < 4 ? 1 : 3) {
+                double* y = aligned + offset;
+                std::fill(store.begin(), store.end(), 777.0);
+                av.table->add_n(a.data(), b.data(), y, len);
+                for (std::size_t i = 0; i < len; ++i)
+                    ASSERT_EQ(y[i], a[i] + b[i]) << "add, length " << len << ", offset " << offset << ", at " << i;
+                ASSERT_EQ(y[-1], 777.0) << "add wrote before the result, offset " << offset;
+                ASSERT_EQ(y[len], 777.0) << "add wrote past the end, length " << len << ", offset " << offset;
+                std::copy(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(len), y);
+                av.table->sub_n(y, b.data(), y, len);  // in place
+                for (std::size_t i = 0; i < len; ++i)
+                    ASSERT_EQ(y[i], a[i] - b[i])
+                        << "sub in place, length " << len << ", offset " << offset << ", at " << i;
+                ASSERT_EQ(y[len], 777.0) << "sub wrote past the end, length " << len << ", offset " << offset;
+                struct Prim {
+                    const char* name;
+                    el::detail::UnaryN PathTable::*array;
+                    double (*def)(double);
+                };
+                const Prim prims[] = {{"neg", &PathTable::neg_n, [](double v) { return -v; }},
+                                      {"abs", &PathTable::abs_n, [](double v) { return std::fabs(v); }},
+                                      {"copy", &PathTable::copy_n, [](double v) { return v; }}};
+                for (const Prim& pr : prims)
+                    for (const bool in_place : {false, true}) {
+                        std::fill(store.begin(), store.end(), 777.0);
+                        if (in_place) std::copy(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(len), y);
+                        (av.table->*pr.array)(in_place ? y : b.data(), y, len);
+                        for (std::size_t i = 0; i < len; ++i)
+                            ASSERT_EQ(std::bit_cast<std::uint64_t>(y[i]), std::bit_cast<std::uint64_t>(pr.def(b[i])))
+                                << pr.name << (in_place ? " in place" : "") << ", length " << len << ", offset "
+                                << offset << ", at " << i;
+                        ASSERT_EQ(y[-1], 777.0) << pr.name << " wrote before the result, offset " << offset;
+                        ASSERT_EQ(y[len], 777.0) << pr.name << " wrote past the end, length " << len;
+                    }
+                if (len != kSwitch) continue;  // the functions at one length: each takes a while
+                for (const Fn& fn : fns) {
+                    std::fill(store.begin(), store.end(), 777.0);
+                    const bool in_place = offset % 2 == 1;
+                    if (in_place) std::copy(f.begin(), f.begin() + static_cast<std::ptrdiff_t>(len), y);
+                    const bool reported = (av.table->*fn.array)(in_place ? y : f.data(), y, len);
+                    bool infinite = false;
+                    for (std::size_t i = 0; i < len; ++i) {
+                        ASSERT_PRED2(same, y[i], fn.scalar(f[i]))
+                            << fn.name << (in_place ? " in place" : "") << ", offset " << offset << ", at " << i;
+                        infinite |= std::isinf(y[i]);
+                    }
+                    EXPECT_EQ(reported, infinite) << fn.name << ", offset " << offset;
+                    ASSERT_EQ(y[-1], 777.0) << fn.name << " wrote before the result, offset " << offset;
+                    ASSERT_EQ(y[len], 777.0) << fn.name << " wrote past the end, offset " << offset;
+                }
+            }
+    }
+}
+
+}  // namespace
