@@ -15,25 +15,15 @@
 
 namespace tov::elementary::detail {
 
-// Long results are streamed (STREAM_MIN, paths.h): reading each line of the result
-// before writing it is one more stream of memory traffic (sums of 10^6 elements took
-// 72 % of memcpy's bandwidth, 100-110 % streamed). On the baseline path, two lanes at a
-// time with SSE2, from the result's first 16-byte boundary on; the elements the
-// streaming loop leaves go through the plain loop.
+// Long sums and differences are streamed (STREAM_MIN, paths.h): beside the two
+// operands, reading each line of the result before writing it is a third stream of
+// memory traffic (sums of 10^6 elements took 72 % of memcpy's bandwidth, 100-120 %
+// streamed). One-operand results are not: streamed, negation of 10^6 elements took
+// 0.20 ns an element instead of 0.16 (its operand and result both stay in the
+// last-level cache when written the ordinary way). On the baseline path, two lanes at a time with
+// SSE2, from the result's first 16-byte boundary on; the elements the streaming loop
+// leaves go through the plain loop.
 namespace {
-template <class Op>
-inline std::size_t unary_stream_sse2(const double* x, double* y, std::size_t n, Op op) noexcept {
-  const auto addr = reinterpret_cast<std::uintptr_t>(y);
-  if (n < STREAM_MIN || addr % 8 != 0) return 0;
-  std::size_t i = 0;
-  if (addr % 16 != 0) {
-    _mm_storel_pd(y, op(_mm_load_sd(x)));
-    i = 1;
-  }
-  for (; i + 2 <= n; i += 2) _mm_stream_pd(y + i, op(_mm_loadu_pd(x + i)));
-  _mm_sfence();  // the streamed lines are visible before the function returns
-  return i;
-}
 template <class Op>
 inline std::size_t binary_stream_sse2(const double* a, const double* b, double* y, std::size_t n, Op op) noexcept {
   const auto addr = reinterpret_cast<std::uintptr_t>(y);
@@ -50,15 +40,13 @@ inline std::size_t binary_stream_sse2(const double* a, const double* b, double* 
 }  // namespace
 
 void neg_n_scalar(const double* x, double* y, std::size_t n) noexcept {
-  std::size_t i = unary_stream_sse2(x, y, n, [](__m128d v) { return _mm_xor_pd(v, _mm_set1_pd(-0.0)); });
-  for (; i < n; ++i) y[i] = -x[i];
+  for (std::size_t i = 0; i < n; ++i) y[i] = -x[i];
 }
 void abs_n_scalar(const double* x, double* y, std::size_t n) noexcept {
-  std::size_t i = unary_stream_sse2(x, y, n, [](__m128d v) { return _mm_andnot_pd(_mm_set1_pd(-0.0), v); });
-  for (; i < n; ++i) y[i] = std::fabs(x[i]);
+  for (std::size_t i = 0; i < n; ++i) y[i] = std::fabs(x[i]);
 }
 void copy_n_scalar(const double* x, double* y, std::size_t n) noexcept {
-  if (x != y && n) std::memcpy(y, x, n * sizeof(double));  // memcpy streams long copies itself
+  if (x != y && n) std::memcpy(y, x, n * sizeof(double));
 }
 void add_n_scalar(const double* a, const double* b, double* y, std::size_t n) noexcept {
   std::size_t i = binary_stream_sse2(a, b, y, n, [](__m128d u, __m128d v) { return _mm_add_pd(u, v); });
@@ -76,20 +64,9 @@ TOV_AVX2 inline __m256i first_lanes(std::size_t k) noexcept {  // lanes 0 .. k-1
   return _mm256_cmpgt_epi64(_mm256_set1_epi64x(static_cast<long long>(k)), _mm256_setr_epi64x(0, 1, 2, 3));
 }
 
-// Long results are streamed from the result's first 32-byte boundary on.
 template <class Op>
 TOV_AVX2 inline void unary_avx2(const double* x, double* y, std::size_t n, Op op) noexcept {
   std::size_t i = 0;
-  const auto addr = reinterpret_cast<std::uintptr_t>(y);
-  if (n >= STREAM_MIN && addr % 8 == 0) {
-    const std::size_t head = ((32 - addr % 32) % 32) / 8;  // elements before a 32-byte boundary
-    if (head) {
-      const __m256i mask = first_lanes(head);
-      _mm256_maskstore_pd(y, mask, op(_mm256_maskload_pd(x, mask)));
-    }
-    for (i = head; i + 4 <= n; i += 4) _mm256_stream_pd(y + i, op(_mm256_loadu_pd(x + i)));
-    _mm_sfence();  // the streamed lines are visible before the function returns
-  }
   for (; i + 8 <= n; i += 8) {
     const __m256d a = _mm256_loadu_pd(x + i), b = _mm256_loadu_pd(x + i + 4);
     _mm256_storeu_pd(y + i, op(a));
@@ -148,8 +125,8 @@ TOV_AVX2 void sub_n_avx2(const double* a, const double* b, double* y, std::size_
   binary_avx2(a, b, y, n, [](__m256d u, __m256d v) TOV_AVX2 { return _mm256_sub_pd(u, v); });
 }
 
-// ---- AVX-512: eight lanes, masked tail; long results go to the AVX2 loops and their
-// 32-byte streaming stores ----
+// ---- AVX-512: eight lanes, masked tail; long sums and differences go to the AVX2
+// loops and their 32-byte streaming stores ----
 #define TOV_AVX512 __attribute__((target("avx512f,avx2,fma")))
 
 namespace {
@@ -186,21 +163,18 @@ TOV_AVX512 inline void binary_avx512(const double* a, const double* b, double* y
 }  // namespace
 
 TOV_AVX512 void neg_n_avx512(const double* x, double* y, std::size_t n) noexcept {
-  if (n >= STREAM_MIN) return neg_n_avx2(x, y, n);
   const __m512i sign = _mm512_set1_epi64(static_cast<long long>(0x8000000000000000u));
   unary_avx512(x, y, n, [sign](__m512d v) TOV_AVX512 {
     return _mm512_castsi512_pd(_mm512_xor_si512(_mm512_castpd_si512(v), sign));
   });
 }
 TOV_AVX512 void abs_n_avx512(const double* x, double* y, std::size_t n) noexcept {
-  if (n >= STREAM_MIN) return abs_n_avx2(x, y, n);
   const __m512i mag = _mm512_set1_epi64(0x7fffffffffffffff);
   unary_avx512(x, y, n, [mag](__m512d v) TOV_AVX512 {
     return _mm512_castsi512_pd(_mm512_and_si512(_mm512_castpd_si512(v), mag));
   });
 }
 TOV_AVX512 void copy_n_avx512(const double* x, double* y, std::size_t n) noexcept {
-  if (n >= STREAM_MIN) return copy_n_avx2(x, y, n);
   if (x == y) return;
   unary_avx512(x, y, n, [](__m512d v) TOV_AVX512 { return v; });
 }
