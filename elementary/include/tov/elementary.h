@@ -8,8 +8,9 @@
 // The array forms compute y[i] = f(x[i]) for 0 <= i < n with the same bits as the
 // scalar form, and return whether some y[i] is +inf or -inf (the overflow check of a
 // column, made on the few elements that can overflow as they are computed: at no cost);
-// x and y may be the same array, but must not otherwise overlap. Results of 2^19
-// elements and more are written with streaming stores (past the caches). They run
+// x and y may be the same array, but must not otherwise overlap. exp_n, sinh_n,
+// cosh_n, add_n and sub_n write results of 2^19 elements and more with streaming
+// stores (past the caches). They run
 // on the widest vector unit the CPU offers (chosen once, at first use); the
 // environment variable TOV_CPU=scalar|avx2|avx512 forces a path.
 //
