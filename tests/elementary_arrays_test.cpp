@@ -138,8 +138,8 @@ TEST(ElementaryArrays, LongColumnsAtEveryAlignment) {
                            : std::ldexp(static_cast<double>(rng() >> 11), -53) * 1460.0 - 730.0;
     // 64-byte aligned storage with room for a guard on each side
     std::vector<double> store(kSwitch + 64);
-    double* const aligned = reinterpret_cast<double*>((reinterpret_cast<std::uintptr_t>(store.data()) + 127) &
-                                                      ~std::uintptr_t{63});
+    const std::size_t misalign = reinterpret_cast<std::uintptr_t>(store.data()) % 64;  // a multiple of 8
+    double* const aligned = store.data() + 8 + (64 - misalign) % 64 / sizeof(double);
     struct Fn {
         const char* name;
         el::detail::FunctionN PathTable::*array;
