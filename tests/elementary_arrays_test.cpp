@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "paths.h"
+#include "support.h"
+#include "support_paths.h"
 #include "tov/elementary.h"
 
 namespace {
@@ -24,21 +26,10 @@ using el::detail::PathTable;
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-bool same(double a, double b) {
-    return (std::isnan(a) && std::isnan(b)) || std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
+using tovtest::same;
 
-struct Available {
-    el::Path path;
-    const PathTable* table;
-};
-
-std::vector<Available> available_paths() {
-    std::vector<Available> ts;
-    for (el::Path p : {el::Path::scalar, el::Path::avx2, el::Path::avx512})
-        if (const PathTable* t = el::detail::table_for(p)) ts.push_back({p, t});
-    return ts;
-}
+using tovtest::Available;
+using tovtest::available_paths;
 
 // ---- the memory-bound primitives: every path gives the bits of the plain loop ----
 

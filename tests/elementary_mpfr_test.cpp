@@ -22,7 +22,9 @@
 
 #include "log_common.h"
 #include "paths.h"
+#include "support.h"
 #include "support_files.h"
+#include "support_paths.h"
 #include "tov/elementary.h"
 
 namespace {
@@ -185,9 +187,7 @@ double reference(MpfrFn f, double x) {
     return d;
 }
 
-bool same(double a, double b) {
-    return (std::isnan(a) && std::isnan(b)) || std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
+using tovtest::same;
 
 std::string hex(double x) {
     char buf[64];
@@ -214,17 +214,8 @@ std::vector<double> project_hardcases(const std::string& name) {
     return {};
 }
 
-struct Available {
-    el::Path path;
-    const PathTable* table;
-};
-
-std::vector<Available> available_paths() {
-    std::vector<Available> ts;
-    for (el::Path p : {el::Path::scalar, el::Path::avx2, el::Path::avx512})
-        if (const PathTable* t = el::detail::table_for(p)) ts.push_back({p, t});
-    return ts;
-}
+using tovtest::Available;
+using tovtest::available_paths;
 
 class Elementary : public ::testing::TestWithParam<Function> {
 protected:

@@ -20,9 +20,9 @@ namespace tov::elementary::detail {
 // memory traffic (sums of 10^6 elements took 72 % of memcpy's bandwidth, 100-120 %
 // streamed). One-operand results are not: streamed, negation of 10^6 elements took
 // 0.20 ns an element instead of 0.16 (its operand and result both stay in the
-// last-level cache when written the ordinary way). On the baseline path, two lanes at a time with
-// SSE2, from the result's first 16-byte boundary on; the elements the streaming loop
-// leaves go through the plain loop.
+// last-level cache when written the ordinary way). On the baseline path, two lanes at
+// a time with SSE2, from the result's first 16-byte boundary on; the elements the
+// streaming loop leaves go through the plain loop.
 namespace {
 template <class Op>
 inline std::size_t binary_stream_sse2(const double* a, const double* b, double* y, std::size_t n, Op op) noexcept {
