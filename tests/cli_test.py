@@ -386,10 +386,19 @@ class Repl(unittest.TestCase):
         env.pop("LC_CTYPE", None)
         env.pop("NO_COLOR", None)
         env.update(env_changes)
-        self.pid, self.fd = pty.fork()
-        if self.pid == 0:
-            os.execve(TOV, [TOV], env)
-        self.buf = b""
+        # Once in hundreds of CI runs, under the sanitizers on a loaded machine, a REPL sat
+        # at its prompt while its greeting never reached this side of the terminal. Such a
+        # start is reported with the process's state and made once more; a second silent
+        # start fails the test at its first expect().
+        for attempt in (1, 2):
+            self.pid, self.fd = pty.fork()
+            if self.pid == 0:
+                os.execve(TOV, [TOV], env)
+            self.buf = b""
+            if attempt == 2 or select.select([self.fd], [], [], 60.0)[0]:
+                return
+            sys.stderr.write("the REPL wrote nothing in 60 s (%s); starting it again\n" % self.child_state())
+            self.stop()
 
     def tearDown(self):
         self.stop()
@@ -407,14 +416,24 @@ class Repl(unittest.TestCase):
         os.close(self.fd)
 
     def child_state(self):
-        """The REPL process as the kernel sees it, for a failure message."""
+        """The REPL process and its terminal as the kernel sees them, for a failure message:
+        the system call it waits in (0 read, 1 write), what its standard input is, whether
+        the line editor holds the terminal in raw mode, and the bytes written by the REPL
+        that this side has not read."""
         parts = []
-        for name in ("stat", "wchan"):
+        for name in ("stat", "wchan", "syscall"):
             try:
                 with open("/proc/%d/%s" % (self.pid, name)) as f:
                     parts.append("%s: %s" % (name, f.read().strip()))
             except OSError as e:
                 parts.append("%s: %s" % (name, e))
+        try:
+            parts.append("stdin: %s" % os.readlink("/proc/%d/fd/0" % self.pid))
+            parts.append("canonical: %s" % bool(termios.tcgetattr(self.fd)[3] & termios.ICANON))
+            unread = fcntl.ioctl(self.fd, termios.FIONREAD, b"\0\0\0\0")
+            parts.append("unread: %d" % int.from_bytes(unread, sys.byteorder))
+        except OSError as e:
+            parts.append("terminal: %s" % e)
         return "; ".join(parts)
 
     def expect(self, text, timeout=60.0):
