@@ -241,11 +241,10 @@ inline bool positive_normal(std::uint64_t u) noexcept {
 bool log_n_scalar(const double* x, double* y, std::size_t n) noexcept {
   bool infinite = false;  // only the scalar function's lanes can be (log 0, log inf)
   constexpr std::size_t block = 256;
-  std::uint8_t left[block / 2];
+  Pending<block / 2> pending;
   std::size_t i = 0;
   while (i + 2 <= n) {
-    const std::size_t start = i, end = i + std::min(block, (n - i) & ~std::size_t{1});
-    bool any = false;
+    const std::size_t end = i + std::min(block, (n - i) & ~std::size_t{1});
     for (; i < end; i += 2) {
       if (i % 8 == 0) _mm_prefetch(reinterpret_cast<const char*>(x + i) + 2048, _MM_HINT_T0);
       const std::uint64_t u0 = std::bit_cast<std::uint64_t>(x[i]), u1 = std::bit_cast<std::uint64_t>(x[i + 1]);
@@ -278,19 +277,15 @@ bool log_n_scalar(const double* x, double* y, std::size_t n) noexcept {
       const __m128d up = _mm_add_pd(s, _mm_add_pd(low, err));
       const int bad = _mm_movemask_pd(_mm_cmpneq_pd(down, up)) | (positive_normal(u0) ? 0 : 1) |
                       (positive_normal(u1) ? 0 : 2);
-      left[(i - start) / 2] = static_cast<std::uint8_t>(bad);
       if (bad == 0) {
         _mm_storeu_pd(y + i, down);
       } else {
         if (!(bad & 1)) _mm_storel_pd(y + i, down);
         if (!(bad & 2)) _mm_storeh_pd(y + i + 1, down);
-        any = true;
+        pending.add(i, static_cast<std::uint8_t>(bad));
       }
     }
-    if (any)
-      for (std::size_t v = start; v < end; v += 2)
-        for (int k = 0; k < 2; ++k)
-          if ((left[(v - start) / 2] >> k) & 1) infinite |= is_infinite(y[v + k] = log_scalar(x[v + k]));
+    infinite |= pending.finish(x, y);
   }
   if (i < n) infinite |= is_infinite(y[i] = log_scalar(x[i]));
   return infinite;

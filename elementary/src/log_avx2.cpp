@@ -83,14 +83,12 @@ TOV_AVX2 bool log_n_avx2(const double* x, double* y, std::size_t n) noexcept {
   // scalar form for the lanes left out: special values, subnormals, undecided ones.
   // Those lanes are not stored by the vector loop, so x may be y.
   constexpr std::size_t block = 256;
-  std::uint8_t left[block / 4];
+  Pending<block / 4> pending;
   std::size_t i = 0;
   while (i + 4 <= n) {
     const std::size_t end = i + std::min(block, (n - i) & ~std::size_t{3});
-    const std::size_t start = i;
     const __m256i min_normal = _mm256_set1_epi64x(0x000fffffffffffff);
     const __m256i inf = _mm256_set1_epi64x(0x7ff0000000000000);
-    bool any = false;
     for (; i < end; i += 4) {
       _mm_prefetch(reinterpret_cast<const char*>(x + i) + 2048, _MM_HINT_T0);
       const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + i));
@@ -99,18 +97,14 @@ TOV_AVX2 bool log_n_avx2(const double* x, double* y, std::size_t n) noexcept {
       const __m256d r = log4(u, undecided);  // lanes outside the positive normals give garbage, unused
       const __m256d good = _mm256_andnot_pd(undecided, _mm256_castsi256_pd(ok));
       const int g = _mm256_movemask_pd(good);
-      left[(i - start) / 4] = static_cast<std::uint8_t>(~g & 0xf);
       if (g == 0xf) {
         _mm256_storeu_pd(y + i, r);
       } else {
         _mm256_maskstore_pd(y + i, _mm256_castpd_si256(good), r);
-        any = true;
+        pending.add(i, static_cast<std::uint8_t>(~g & 0xf));
       }
     }
-    if (any)
-      for (std::size_t v = start; v < end; v += 4)
-        for (int k = 0; k < 4; ++k)
-          if ((left[(v - start) / 4] >> k) & 1) infinite |= is_infinite(y[v + k] = log_scalar(x[v + k]));
+    infinite |= pending.finish(x, y);
   }
   for (; i < n; ++i) infinite |= is_infinite(y[i] = log_scalar(x[i]));
   return infinite;

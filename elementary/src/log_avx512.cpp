@@ -93,14 +93,12 @@ TOV_AVX512 bool log_n_avx512(const double* x, double* y, std::size_t n) noexcept
   // scalar form for the lanes left out: special values, subnormals, undecided ones.
   // Those lanes are not stored by the vector loop, so x may be y.
   constexpr std::size_t block = 512;
-  std::uint8_t left[block / 8];
+  Pending<block / 8> pending;
   std::size_t i = 0;
   while (i + 8 <= n) {
     const std::size_t end = i + std::min(block, (n - i) & ~std::size_t{7});
-    const std::size_t start = i;
     const __m512i min_normal = _mm512_set1_epi64(0x000fffffffffffff);
     const __m512i inf = _mm512_set1_epi64(0x7ff0000000000000);
-    bool any = false;
     for (; i < end; i += 8) {
       _mm_prefetch(reinterpret_cast<const char*>(x + i) + 2048, _MM_HINT_T0);
       const __m512i u = _mm512_loadu_si512(x + i);
@@ -108,18 +106,14 @@ TOV_AVX512 bool log_n_avx512(const double* x, double* y, std::size_t n) noexcept
       __mmask8 undecided;
       const __m512d r = log8(u, undecided);  // lanes outside the positive normals give garbage, unused
       const __mmask8 good = static_cast<__mmask8>(ok & ~undecided);
-      left[(i - start) / 8] = static_cast<std::uint8_t>(~good);
       if (good == 0xff) {
         _mm512_storeu_pd(y + i, r);
       } else {
         _mm512_mask_storeu_pd(y + i, good, r);
-        any = true;
+        pending.add(i, static_cast<std::uint8_t>(~good));
       }
     }
-    if (any)
-      for (std::size_t v = start; v < end; v += 8)
-        for (int k = 0; k < 8; ++k)
-          if ((left[(v - start) / 8] >> k) & 1) infinite |= is_infinite(y[v + k] = log_scalar(x[v + k]));
+    infinite |= pending.finish(x, y);
   }
   for (; i < n; ++i) infinite |= is_infinite(y[i] = log_scalar(x[i]));
   return infinite;

@@ -13,7 +13,11 @@
 //   accurate path. The bounds are derived in docs/elementary.md.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+
+#include "paths.h"  // log_scalar
 
 namespace tov::elementary::detail {
 
@@ -33,6 +37,35 @@ inline bool is_infinite(double v) noexcept { return __builtin_isinf(v) != 0; }
 
 // The correctly rounded log of a positive finite double, by the accurate path alone.
 double log_accurate(double x) noexcept;
+
+// The vectors of a block that the vector loop left lanes of (special values, subnormals,
+// undecided results), with those lanes' bits, so that finishing a block costs a step
+// per such vector rather than a test per lane of the block.
+template <std::size_t Capacity>
+class Pending {
+ public:
+  void add(std::size_t at, std::uint8_t lanes) noexcept {
+    at_[count_] = at;
+    lanes_[count_] = lanes;
+    ++count_;
+  }
+  // The scalar function on the lanes listed; whether some result is infinite.
+  bool finish(const double* x, double* y) noexcept {
+    bool infinite = false;
+    for (std::size_t k = 0; k < count_; ++k)
+      for (unsigned bits = lanes_[k]; bits != 0; bits &= bits - 1) {
+        const std::size_t v = at_[k] + static_cast<std::size_t>(std::countr_zero(bits));
+        infinite |= is_infinite(y[v] = log_scalar(x[v]));
+      }
+    count_ = 0;
+    return infinite;
+  }
+
+ private:
+  std::size_t count_ = 0;
+  std::size_t at_[Capacity];
+  std::uint8_t lanes_[Capacity];
+};
 
 // The first stage alone on a positive finite double: log x ~ hi + lo.
 void log_first(double x, double& hi, double& lo) noexcept;
