@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "inputs.h"
 #include "paths.h"
 #include "tov/elementary.h"
 
@@ -29,7 +30,7 @@ struct Inputs {
         bufs.resize(count);
         for (auto& b : bufs) {
             b.resize(n);
-            for (double& v : b) v = log_uniform ? std::exp(u(g)) : u(g);
+            for (double& v : b) v = log_uniform ? tovbench::log_input(u(g), g()) : u(g);
         }
     }
     const double* take() {

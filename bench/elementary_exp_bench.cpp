@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "inputs.h"
 #include "paths.h"
 #include "tov/elementary.h"
 
@@ -90,16 +91,18 @@ void family(const char* name, ArrayFn scalar, ArrayFn avx2, ArrayFn avx512, doub
 
 // One call per element, as the complex kernels call them: each build of the scalar
 // function against the platform's function in the same loop (log on inputs e^u,
-// u uniform in [-25, 25]).
+// u uniform in [-25, 25], their significands' lower bits random: inputs.h).
 double platform_log(double x) { return std::log(x); }
 
 template <double (*F)(double)>
 void run_one(benchmark::State& st, eld::ScalarFn f, double lo, double hi, bool exponential) {
     const auto n = static_cast<std::size_t>(st.range(0));
     Inputs in = make_inputs(n, lo, hi);
-    if (exponential)
+    if (exponential) {
+        std::mt19937_64 g(7);
         for (auto& b : in.bufs)
-            for (double& v : b) v = std::exp(v);
+            for (double& v : b) v = tovbench::log_input(v, g());
+    }
     std::size_t b = 0;
     for (auto _ : st) {
         const double* x = in.bufs[b].data();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "inputs.h"
 #include "kernels/arith.h"
 #include "kernels/parts.h"
 #include "tov/Core.h"
@@ -161,7 +162,7 @@ struct Rotation {
         std::uniform_real_distribution<double> u(lo, hi);
         for (std::size_t b = 0; b < count; ++b) {
             auto p = std::make_shared<double[]>(n);
-            for (std::size_t k = 0; k < n; ++k) p[k] = log_uniform ? std::exp(u(g)) : u(g);
+            for (std::size_t k = 0; k < n; ++k) p[k] = log_uniform ? tovbench::log_input(u(g), g()) : u(g);
             bufs.emplace_back(p, n);
             columns.push_back(Kra::MatVal(bufs.back(), nullptr, static_cast<std::int32_t>(n), 1));
         }
@@ -307,7 +308,7 @@ void column_pair(const char* name, double lo, double hi, bool log_uniform) {
 void register_all() {
     namespace el = tov::elementary;
     column_pair<platform_exp, el::exp_n>("exp", -5, 5, false);
-    column_pair<platform_log, el::log_n>("log", -25, 25, true);  // e^u, u uniform: positive, many binades
+    column_pair<platform_log, el::log_n>("log", -25, 25, true);  // e^u, u uniform (inputs.h)
     column_pair<platform_sinh, el::sinh_n>("sinh", -5, 5, false);
     column_pair<platform_cosh, el::cosh_n>("cosh", -5, 5, false);
     reg("copy", [](benchmark::State& st) { copy(st); });

@@ -408,15 +408,22 @@ TEST(ElementaryLog, FastStagesStayWithinTheirProvenBounds) {
         xs.push_back(1 + k * 0x1p-52);
         xs.push_back(1 - k * 0x1p-53);
     }
+    // Outside [0.70703125, 1.4140625) (e != 0), where the first stage's rounding test is
+    // narrower: |log x| >= 0.3464 and the bound is far smaller.
+    std::vector<double> far;
+    for (double x : xs)
+        if (x < 0.70703125 || x >= 1.4140625) far.push_back(x);
     struct Stage {
         const char* name;
         LogStage fn;
+        const std::vector<double>* inputs;
         double bound;  // log2 of the proven relative bound
     };
-    for (const Stage& st : {Stage{"first stage", el::detail::log_first, std::log2(1.53) - 60},
-                            Stage{"second stage", el::detail::log_fast, -68.5}}) {
-        const double worst = worst_log_error(st.fn, xs);
-        std::printf("log %s: largest relative error 2^%.2f over %zu inputs\n", st.name, worst, xs.size());
+    for (const Stage& st : {Stage{"first stage", el::detail::log_first, &xs, std::log2(1.53) - 60},
+                            Stage{"first stage, e != 0", el::detail::log_first, &far, -66.38},
+                            Stage{"second stage", el::detail::log_fast, &xs, -68.5}}) {
+        const double worst = worst_log_error(st.fn, *st.inputs);
+        std::printf("log %s: largest relative error 2^%.2f over %zu inputs\n", st.name, worst, st.inputs->size());
         EXPECT_LT(worst, st.bound) << st.name;
     }
 }

@@ -106,7 +106,8 @@ inline void fast(const Reduced& r, double& hi, double& lo) noexcept {
 }
 
 // The first stage, in plain doubles: log x ~ s + low with |low| < 2^-9.3 |s| and a
-// relative error below 1.53 2^-60 (docs/elementary.md). z = m r - 1 is formed exactly as
+// relative error below 1.53 2^-60, below 2^-66.38 when e != 0 (docs/elementary.md);
+// ziv is the rounding test's factor for this x. z = m r - 1 is formed exactly as
 // zh + zl from the significand cut after its 40th bit: mh r has at most 53 bits and
 // lies within 2^-8 of 1, so mh r - 1 is exact, and so is (m - mh) r, of 26 bits.
 // With Fma (the build for CPUs with AVX2 and FMA) it forms m r - 1 as the vector forms
@@ -114,7 +115,8 @@ inline void fast(const Reduced& r, double& hi, double& lo) noexcept {
 // ulp(ph) >= 2 |pl|), and fuses the polynomial and the small products (fewer roundings:
 // the bound holds).
 template <bool Fma = false>
-[[gnu::always_inline]] inline void first(std::uint64_t u, std::int64_t adj, double& s, double& low) noexcept {
+[[gnu::always_inline]] inline void first(std::uint64_t u, std::int64_t adj, double& s, double& low,
+                                         double& ziv) noexcept {
   const std::uint64_t f = u & 0x000fffffffffffffu;
   const std::uint64_t high = f >= logc::HIGH_F ? 1 : 0;
   const std::uint64_t mbits = f | ((1023 - high) << 52);
@@ -142,6 +144,7 @@ template <bool Fma = false>
       z, mul_add<Fma>(z, mul_add<Fma>(z, mul_add<Fma>(z, logc::C7, logc::C6), logc::C5), logc::C4), logc::C3);
   const double p = (z * z) * mul_add<Fma>(z, q, -0.5);
   low = c + ((zt + mul_add<Fma>(ed, logtab::LN2_LO, t.t_lo)) + p);
+  ziv = ed == 0.0 ? logc::ZIV1 : logc::ZIV1_FAR;
 }
 
 // The inputs the first stage leaves undecided (about 2 in 100): the second stage,
@@ -159,9 +162,9 @@ template <bool Fma = false>
 
 template <bool Fma = false>
 [[gnu::always_inline]] inline double log_positive_normal(std::uint64_t u, std::int64_t adj) noexcept {
-  double hi, lo;
-  first<Fma>(u, adj, hi, lo);
-  const double err = logc::ZIV1 * __builtin_fabs(hi);  // hi = 0 only for x = 1, where lo = 0
+  double hi, lo, ziv;
+  first<Fma>(u, adj, hi, lo, ziv);
+  const double err = ziv * __builtin_fabs(hi);  // hi = 0 only for x = 1, where lo = 0
   const double down = hi + (lo - err);
   if (down == hi + (lo + err)) [[likely]]
     return down;
@@ -177,7 +180,8 @@ void log_first(double x, double& hi, double& lo) noexcept {
     u = std::bit_cast<std::uint64_t>(x * 0x1p52);
     adj = -52;
   }
-  first(u, adj, hi, lo);
+  double ziv;
+  first(u, adj, hi, lo, ziv);
 }
 
 void log_fast(double x, double& hi, double& lo) noexcept {
@@ -272,7 +276,10 @@ bool log_n_scalar(const double* x, double* y, std::size_t n) noexcept {
       const __m128d p = _mm_mul_pd(_mm_mul_pd(z, z), _mm_add_pd(_mm_set1_pd(-0.5), _mm_mul_pd(z, q)));
       const __m128d low = _mm_add_pd(
           c, _mm_add_pd(_mm_add_pd(zt, _mm_add_pd(_mm_mul_pd(ed, _mm_set1_pd(logtab::LN2_LO)), t_lo)), p));
-      const __m128d err = _mm_mul_pd(_mm_set1_pd(logc::ZIV1), _mm_andnot_pd(_mm_set1_pd(-0.0), s));
+      const __m128d near1 = _mm_cmpeq_pd(ed, _mm_setzero_pd());
+      const __m128d ziv = _mm_or_pd(_mm_and_pd(near1, _mm_set1_pd(logc::ZIV1)),
+                                    _mm_andnot_pd(near1, _mm_set1_pd(logc::ZIV1_FAR)));
+      const __m128d err = _mm_mul_pd(ziv, _mm_andnot_pd(_mm_set1_pd(-0.0), s));
       const __m128d down = _mm_add_pd(s, _mm_sub_pd(low, err));
       const __m128d up = _mm_add_pd(s, _mm_add_pd(low, err));
       const int bad = _mm_movemask_pd(_mm_cmpneq_pd(down, up)) | (positive_normal(u0) ? 0 : 1) |

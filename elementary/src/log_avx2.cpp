@@ -68,7 +68,9 @@ TOV_AVX2 inline __m256d log4(__m256i u, __m256d& err_mask_out) noexcept {
   const __m256d low = _mm256_add_pd(
       c, _mm256_add_pd(_mm256_add_pd(zt, _mm256_fmadd_pd(ed, _mm256_set1_pd(logtab::LN2_LO), t_lo)), p));
 
-  const __m256d err = _mm256_mul_pd(_mm256_set1_pd(logc::ZIV1), _mm256_andnot_pd(_mm256_set1_pd(-0.0), s));
+  const __m256d ziv = _mm256_blendv_pd(_mm256_set1_pd(logc::ZIV1_FAR), _mm256_set1_pd(logc::ZIV1),
+                                       _mm256_cmp_pd(ed, _mm256_setzero_pd(), _CMP_EQ_OQ));
+  const __m256d err = _mm256_mul_pd(ziv, _mm256_andnot_pd(_mm256_set1_pd(-0.0), s));
   const __m256d down = _mm256_add_pd(s, _mm256_sub_pd(low, err));
   const __m256d up = _mm256_add_pd(s, _mm256_add_pd(low, err));
   err_mask_out = _mm256_cmp_pd(down, up, _CMP_NEQ_UQ);

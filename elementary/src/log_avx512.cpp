@@ -78,7 +78,9 @@ TOV_AVX512 inline __m512d log8(__m512i u, __mmask8& err_mask_out) noexcept {
   const __m512d low = _mm512_add_pd(
       c, _mm512_add_pd(_mm512_add_pd(zt, _mm512_fmadd_pd(ed, _mm512_set1_pd(logtab::LN2_LO), t_lo)), p));
 
-  const __m512d err = _mm512_mul_pd(_mm512_set1_pd(logc::ZIV1), _mm512_abs_pd(s));
+  const __m512d ziv = _mm512_mask_blend_pd(_mm512_cmpeq_epi64_mask(e, _mm512_setzero_si512()),
+                                           _mm512_set1_pd(logc::ZIV1_FAR), _mm512_set1_pd(logc::ZIV1));
+  const __m512d err = _mm512_mul_pd(ziv, _mm512_abs_pd(s));
   const __m512d down = _mm512_add_pd(s, _mm512_sub_pd(low, err));
   const __m512d up = _mm512_add_pd(s, _mm512_add_pd(low, err));
   err_mask_out = _mm512_cmp_pd_mask(down, up, _CMP_NEQ_UQ);

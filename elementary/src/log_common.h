@@ -6,8 +6,9 @@
 //   w = m r_j - 1 exactly (|w| < 2^-8.47), log x = e log 2 - log r_j + log1p(w).
 // First stage (plain doubles; every path): w = z + zt with z = RN(w),
 //   log1p(w) ~ z + zt + z^2 (-1/2 + z (c3 + z (c4 + ... + z c7))),
-//   relative error below 1.53 2^-60, accepted when s + (low -+ err) round alike,
-//   err = 2^-59 |s|; about 2 inputs in 100 fail.
+//   relative error below 1.53 2^-60 (below 2^-66.38 when e != 0), accepted when
+//   s + (low -+ err) round alike, err = 2^-59 |s| (2^-65 |s| when e != 0); about 2
+//   inputs in 100 near 1 fail, 3 in 10,000 elsewhere.
 // Second stage (double-double; scalar only): degree 8 with zh^2 exact, relative error
 //   below 2^-68.5, err = 2^-67 |hi|; about one input in a million goes on to the
 //   accurate path. The bounds are derived in docs/elementary.md.
@@ -28,7 +29,8 @@ inline constexpr double C5 = 0x1.999999999999ap-3;                 //  1/5
 inline constexpr double C6 = -0x1.5555555555555p-3;                // -1/6
 inline constexpr double C7 = 0x1.2492492492492p-3;                 //  1/7
 inline constexpr double C8 = -0x1p-3;                              // -1/8
-inline constexpr double ZIV1 = 0x1p-59;                            // rounding test of the first stage
+inline constexpr double ZIV1 = 0x1p-59;                            // rounding test of the first stage, e = 0
+inline constexpr double ZIV1_FAR = 0x1p-65;                        // the same for e != 0 (x outside [0.707, 1.414))
 inline constexpr double ZIV = 0x1p-67;                             // rounding test of the second stage
 inline constexpr std::uint64_t HIGH_F = std::uint64_t{106} << 44;  // m >= 1.4140625: halve
 }  // namespace logc
