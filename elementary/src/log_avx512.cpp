@@ -9,6 +9,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #include "log_common.h"
@@ -21,15 +22,35 @@ namespace tov::elementary::detail {
 
 namespace {
 
+// The word offset of each row of the table by the top 9 bits of the significand: j is
+// a function of them (j = round(256 m), m halved from 1.4140625 on), so the vector loop
+// finds each lane's entry with three scalar operations on the input's bits.
+struct RowOffsets {
+  std::uint16_t at[512];
+};
+constexpr RowOffsets row_offsets() {
+  RowOffsets o{};
+  for (int key = 0; key < 512; ++key) {
+    const std::uint64_t f = static_cast<std::uint64_t>(key) << 43;
+    const bool high = f >= logc::HIGH_F;
+    const std::uint64_t M = high ? (f | (std::uint64_t{1} << 52)) : ((f | (std::uint64_t{1} << 52)) << 1);
+    const int j = static_cast<int>((M + (std::uint64_t{1} << 44)) >> 45);
+    o.at[key] = static_cast<std::uint16_t>(4 * (j - logtab::FIRST));
+  }
+  return o;
+}
+constexpr RowOffsets ROW_AT = row_offsets();
+
 // The table entries of eight lanes, each entry {r, R, t_hi, t_lo} loaded whole and the
 // 8 x 4 block transposed: eight loads and seven shuffles, where three gathers took
-// a third longer over the whole function. `at` holds each lane's word offset into the table.
-TOV_AVX512 inline void entries8(__m512i at, __m512d& r, __m512d& t_hi, __m512d& t_lo) noexcept {
-  alignas(64) std::int64_t w[8];
-  _mm512_store_si512(w, at);
+// a third longer over the whole function.
+TOV_AVX512 inline void entries8(const double* x, __m512d& r, __m512d& t_hi, __m512d& t_lo) noexcept {
   const double* base = &logtab::TABLE[0].r;
-  const auto pair = [base, &w](int k) TOV_AVX512 {  // the entries of lanes k and k + 4
-    return _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_loadu_pd(base + w[k])), _mm256_loadu_pd(base + w[k + 4]),
+  const auto at = [x](int k) {
+    return ROW_AT.at[(std::bit_cast<std::uint64_t>(x[k]) >> 43) & 511];
+  };
+  const auto pair = [base, &at](int k) TOV_AVX512 {  // the entries of lanes k and k + 4
+    return _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_loadu_pd(base + at(k))), _mm256_loadu_pd(base + at(k + 4)),
                               1);
   };
   const __m512d z0 = pair(0), z1 = pair(1), z2 = pair(2), z3 = pair(3);
@@ -43,19 +64,14 @@ TOV_AVX512 inline void entries8(__m512i at, __m512d& r, __m512d& t_hi, __m512d& 
   t_lo = _mm512_permutex2var_pd(b01, second, b23);
 }
 
-TOV_AVX512 inline __m512d log8(__m512i u, __mmask8& err_mask_out) noexcept {
-  const __m512i f = _mm512_and_si512(u, _mm512_set1_epi64(0x000fffffffffffff));
-  const __mmask8 hk = _mm512_cmpgt_epi64_mask(f, _mm512_set1_epi64(static_cast<long long>(logc::HIGH_F) - 1));
-  const __m512i high = _mm512_mask_blend_epi64(hk, _mm512_setzero_si512(), _mm512_set1_epi64(-1));
-  const __m512i m1 = _mm512_or_si512(f, _mm512_set1_epi64(std::int64_t{1} << 52));
-  const __m512i M = _mm512_sllv_epi64(m1, _mm512_add_epi64(_mm512_set1_epi64(1), high));
-  const __m512i e = _mm512_sub_epi64(_mm512_sub_epi64(_mm512_srli_epi64(u, 52), _mm512_set1_epi64(1023)), high);
-  const __m512i j = _mm512_srli_epi64(_mm512_add_epi64(M, _mm512_set1_epi64(std::int64_t{1} << 44)), 45);
-  const __m512i at = _mm512_slli_epi64(_mm512_sub_epi64(j, _mm512_set1_epi64(logtab::FIRST)), 2);  // 4 words an entry
+TOV_AVX512 inline __m512d log8(const double* x, __m512i u, __mmask8& err_mask_out) noexcept {
+  // x = 2^e m with 0.70703125 <= m < 1.4140625: e from the exponent field of u less the
+  // bits of 0.70703125, m from u less e in the exponent field.
+  const __m512i tmp = _mm512_sub_epi64(u, _mm512_set1_epi64(0x3fe6a00000000000));
+  const __m512i e = _mm512_srai_epi64(tmp, 52);
+  const __m512d m = _mm512_castsi512_pd(_mm512_sub_epi64(u, _mm512_slli_epi64(e, 52)));
   __m512d r, t_hi, t_lo;
-  entries8(at, r, t_hi, t_lo);
-  const __m512d m = _mm512_castsi512_pd(
-      _mm512_or_si512(f, _mm512_slli_epi64(_mm512_add_epi64(_mm512_set1_epi64(1023), high), 52)));
+  entries8(x, r, t_hi, t_lo);
   const __m512d magic = _mm512_set1_pd(0x1.8p52);
   const __m512d ed = _mm512_sub_pd(_mm512_castsi512_pd(_mm512_add_epi64(e, _mm512_castpd_si512(magic))), magic);
 
@@ -106,7 +122,7 @@ TOV_AVX512 bool log_n_avx512(const double* x, double* y, std::size_t n) noexcept
       const __m512i u = _mm512_loadu_si512(x + i);
       const __mmask8 ok = _mm512_cmpgt_epi64_mask(u, min_normal) & _mm512_cmpgt_epi64_mask(inf, u);
       __mmask8 undecided;
-      const __m512d r = log8(u, undecided);  // lanes outside the positive normals give garbage, unused
+      const __m512d r = log8(x + i, u, undecided);  // lanes outside the positive normals give garbage, unused
       const __mmask8 good = static_cast<__mmask8>(ok & ~undecided);
       if (good == 0xff) {
         _mm512_storeu_pd(y + i, r);
