@@ -6,6 +6,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #include "log_common.h"
@@ -19,14 +20,13 @@ namespace tov::elementary::detail {
 namespace {
 
 // The table entries of four lanes, each entry {r, R, t_hi, t_lo} loaded whole and the
-// 4 x 4 block transposed (three gathers took longer). `at` holds each lane's word
-// offset into the table.
-TOV_AVX2 inline void entries4(__m256i at, __m256d& r, __m256d& t_hi, __m256d& t_lo) noexcept {
-  alignas(32) std::int64_t w[4];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(w), at);
+// 4 x 4 block transposed (three gathers took longer); each lane's entry found by scalar
+// code from the input's bits.
+TOV_AVX2 inline void entries4(const double* x, __m256d& r, __m256d& t_hi, __m256d& t_lo) noexcept {
   const double* base = &logtab::TABLE[0].r;
-  const __m256d e0 = _mm256_loadu_pd(base + w[0]), e1 = _mm256_loadu_pd(base + w[1]);
-  const __m256d e2 = _mm256_loadu_pd(base + w[2]), e3 = _mm256_loadu_pd(base + w[3]);
+  const auto entry = [base, x](int k)
+                         TOV_AVX2 { return _mm256_loadu_pd(base + row_at(std::bit_cast<std::uint64_t>(x[k]))); };
+  const __m256d e0 = entry(0), e1 = entry(1), e2 = entry(2), e3 = entry(3);
   const __m256d a01 = _mm256_unpacklo_pd(e0, e1), a23 = _mm256_unpacklo_pd(e2, e3);  // {r r t_hi t_hi}
   const __m256d b01 = _mm256_unpackhi_pd(e0, e1), b23 = _mm256_unpackhi_pd(e2, e3);  // {R R t_lo t_lo}
   r = _mm256_permute2f128_pd(a01, a23, 0x20);
@@ -34,20 +34,18 @@ TOV_AVX2 inline void entries4(__m256i at, __m256d& r, __m256d& t_hi, __m256d& t_
   t_lo = _mm256_permute2f128_pd(b01, b23, 0x31);
 }
 
-TOV_AVX2 inline __m256d log4(__m256i u, __m256d& err_mask_out) noexcept {
-  const __m256i f = _mm256_and_si256(u, _mm256_set1_epi64x(0x000fffffffffffff));
-  const __m256i high = _mm256_cmpgt_epi64(f, _mm256_set1_epi64x(static_cast<long long>(logc::HIGH_F) - 1));
-  const __m256i m1 = _mm256_or_si256(f, _mm256_set1_epi64x(std::int64_t{1} << 52));
-  const __m256i M = _mm256_sllv_epi64(m1, _mm256_add_epi64(_mm256_set1_epi64x(1), high));
-  const __m256i e = _mm256_sub_epi64(_mm256_sub_epi64(_mm256_srli_epi64(u, 52), _mm256_set1_epi64x(1023)), high);
-  const __m256i j = _mm256_srli_epi64(_mm256_add_epi64(M, _mm256_set1_epi64x(std::int64_t{1} << 44)), 45);
-  const __m256i at = _mm256_slli_epi64(_mm256_sub_epi64(j, _mm256_set1_epi64x(logtab::FIRST)), 2);  // 4 words an entry
-  __m256d r, t_hi, t_lo;
-  entries4(at, r, t_hi, t_lo);
+TOV_AVX2 inline __m256d log4(const double* x, __m256i u, __m256d& err_mask_out) noexcept {
+  // x = 2^e m with 0.70703125 <= m < 1.4140625: the top 12 bits of u less the bits of
+  // 0.70703125 are e (two's complement), and m is u less them.
+  const __m256i tmp = _mm256_sub_epi64(u, _mm256_set1_epi64x(static_cast<long long>(logc::LOW_M_BITS)));
   const __m256d m = _mm256_castsi256_pd(
-      _mm256_or_si256(f, _mm256_slli_epi64(_mm256_add_epi64(_mm256_set1_epi64x(1023), high), 52)));
-  const __m256d magic = _mm256_set1_pd(0x1.8p52);
-  const __m256d ed = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_add_epi64(e, _mm256_castpd_si256(magic))), magic);
+      _mm256_sub_epi64(u, _mm256_and_si256(tmp, _mm256_set1_epi64x(static_cast<long long>(0xfff0000000000000u)))));
+  __m256d r, t_hi, t_lo;
+  entries4(x, r, t_hi, t_lo);
+  // e + 2048 as the low bits of a double of the binade 2^52: e as a double.
+  const __m256d ed = _mm256_sub_pd(
+      _mm256_castsi256_pd(_mm256_xor_si256(_mm256_srli_epi64(tmp, 52), _mm256_set1_epi64x(logc::E_BIAS_BITS))),
+      _mm256_set1_pd(logc::E_BIAS));
 
   // z + zt = m r - 1 exactly: m r = ph + pl, ph - 1 is exact (Sterbenz) and, unless it
   // is 0, at least ulp(ph) >= 2 |pl|, so the fast two-sum is exact.
@@ -96,7 +94,7 @@ TOV_AVX2 bool log_n_avx2(const double* x, double* y, std::size_t n) noexcept {
       const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + i));
       const __m256i ok = _mm256_and_si256(_mm256_cmpgt_epi64(u, min_normal), _mm256_cmpgt_epi64(inf, u));
       __m256d undecided;
-      const __m256d r = log4(u, undecided);  // lanes outside the positive normals give garbage, unused
+      const __m256d r = log4(x + i, u, undecided);  // lanes outside the positive normals give garbage, unused
       const __m256d good = _mm256_andnot_pd(undecided, _mm256_castsi256_pd(ok));
       const int g = _mm256_movemask_pd(good);
       if (g == 0xf) {

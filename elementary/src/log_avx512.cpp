@@ -22,33 +22,12 @@ namespace tov::elementary::detail {
 
 namespace {
 
-// The word offset of each row of the table by the top 9 bits of the significand: j is
-// a function of them (j = round(256 m), m halved from 1.4140625 on), so the vector loop
-// finds each lane's entry with three scalar operations on the input's bits.
-struct RowOffsets {
-  std::uint16_t at[512];
-};
-constexpr RowOffsets row_offsets() {
-  RowOffsets o{};
-  for (int key = 0; key < 512; ++key) {
-    const std::uint64_t f = static_cast<std::uint64_t>(key) << 43;
-    const bool high = f >= logc::HIGH_F;
-    const std::uint64_t M = high ? (f | (std::uint64_t{1} << 52)) : ((f | (std::uint64_t{1} << 52)) << 1);
-    const int j = static_cast<int>((M + (std::uint64_t{1} << 44)) >> 45);
-    o.at[key] = static_cast<std::uint16_t>(4 * (j - logtab::FIRST));
-  }
-  return o;
-}
-constexpr RowOffsets ROW_AT = row_offsets();
-
 // The table entries of eight lanes, each entry {r, R, t_hi, t_lo} loaded whole and the
 // 8 x 4 block transposed: eight loads and seven shuffles, where three gathers took
 // a third longer over the whole function.
 TOV_AVX512 inline void entries8(const double* x, __m512d& r, __m512d& t_hi, __m512d& t_lo) noexcept {
   const double* base = &logtab::TABLE[0].r;
-  const auto at = [x](int k) {
-    return ROW_AT.at[(std::bit_cast<std::uint64_t>(x[k]) >> 43) & 511];
-  };
+  const auto at = [x](int k) { return row_at(std::bit_cast<std::uint64_t>(x[k])); };
   const auto pair = [base, &at](int k) TOV_AVX512 {  // the entries of lanes k and k + 4
     return _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_loadu_pd(base + at(k))), _mm256_loadu_pd(base + at(k + 4)),
                               1);
@@ -67,7 +46,7 @@ TOV_AVX512 inline void entries8(const double* x, __m512d& r, __m512d& t_hi, __m5
 TOV_AVX512 inline __m512d log8(const double* x, __m512i u, __mmask8& err_mask_out) noexcept {
   // x = 2^e m with 0.70703125 <= m < 1.4140625: e from the exponent field of u less the
   // bits of 0.70703125, m from u less e in the exponent field.
-  const __m512i tmp = _mm512_sub_epi64(u, _mm512_set1_epi64(0x3fe6a00000000000));
+  const __m512i tmp = _mm512_sub_epi64(u, _mm512_set1_epi64(static_cast<long long>(logc::LOW_M_BITS)));
   const __m512i e = _mm512_srai_epi64(tmp, 52);
   const __m512d m = _mm512_castsi512_pd(_mm512_sub_epi64(u, _mm512_slli_epi64(e, 52)));
   __m512d r, t_hi, t_lo;

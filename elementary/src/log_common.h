@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "log_tables.h"
 #include "paths.h"  // log_scalar
 
 namespace tov::elementary::detail {
@@ -33,7 +34,34 @@ inline constexpr double ZIV1 = 0x1p-59;                            // rounding t
 inline constexpr double ZIV1_FAR = 0x1p-65;                        // the same for e != 0 (x outside [0.707, 1.414))
 inline constexpr double ZIV = 0x1p-67;                             // rounding test of the second stage
 inline constexpr std::uint64_t HIGH_F = std::uint64_t{106} << 44;  // m >= 1.4140625: halve
+inline constexpr std::uint64_t LOW_M_BITS = 0x3fe6a00000000000;    // 0.70703125, the least m
+// The 12-bit two's complement e, its sign bit flipped, in the significand of 2^52 + 2048:
+// the double E_BIAS + e.
+inline constexpr std::int64_t E_BIAS_BITS = 0x4330000000000800;
+inline constexpr double E_BIAS = 0x1.0000000000800p52;  // 2^52 + 2048
 }  // namespace logc
+
+// The word offset of each entry of the table by the top 9 bits of the significand: j
+// is a function of them (j = round(256 m), m halved from 1.4140625 on), so a lane's
+// entry is three operations on the input's bits away.
+struct RowOffsets {
+  std::uint16_t at[512];
+};
+constexpr RowOffsets row_offsets() {
+  RowOffsets o{};
+  for (int key = 0; key < 512; ++key) {
+    const std::uint64_t f = static_cast<std::uint64_t>(key) << 43;
+    const std::uint64_t M = (f | (std::uint64_t{1} << 52)) << (f >= logc::HIGH_F ? 0 : 1);
+    const int j = static_cast<int>((M + (std::uint64_t{1} << 44)) >> 45);
+    o.at[key] = static_cast<std::uint16_t>(sizeof(logtab::Entry) / sizeof(double) * (j - logtab::FIRST));
+  }
+  return o;
+}
+inline constexpr RowOffsets ROW_AT = row_offsets();
+
+// The offset in doubles of the table entry for the bits u of a positive normal double
+// (any bits give an offset within the table).
+inline std::uint32_t row_at(std::uint64_t u) noexcept { return ROW_AT.at[(u >> 43) & 511]; }
 
 inline bool is_infinite(double v) noexcept { return __builtin_isinf(v) != 0; }
 
@@ -45,7 +73,7 @@ double log_accurate(double x) noexcept;
 // per such vector rather than a test per lane of the block.
 template <std::size_t Capacity>
 class Pending {
- public:
+public:
   void add(std::size_t at, std::uint8_t lanes) noexcept {
     at_[count_] = at;
     lanes_[count_] = lanes;
@@ -63,7 +91,7 @@ class Pending {
     return infinite;
   }
 
- private:
+private:
   std::size_t count_ = 0;
   std::size_t at_[Capacity];
   std::uint8_t lanes_[Capacity];
