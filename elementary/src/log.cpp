@@ -117,14 +117,15 @@ inline void fast(const Reduced& r, double& hi, double& lo) noexcept {
 template <bool Fma = false>
 [[gnu::always_inline]] inline void first(std::uint64_t u, std::int64_t adj, double& s, double& low,
                                          double& ziv) noexcept {
-  const std::uint64_t f = u & 0x000fffffffffffffu;
-  const std::uint64_t high = f >= logc::HIGH_F ? 1 : 0;
-  const std::uint64_t mbits = f | ((1023 - high) << 52);
-  const int j = static_cast<int>((((f | (std::uint64_t{1} << 52)) << (1 - high)) + (std::uint64_t{1} << 44)) >> 45);
-  const logtab::Entry& t = logtab::TABLE[j - logtab::FIRST];
-  // e as a double: 2^52 + 2^51 + e has e in its low bits (|e| < 2^11).
-  const std::uint64_t ebits = (u >> 52) + high + static_cast<std::uint64_t>(adj) + (0x4338000000000000u - 1023);
-  const double ed = std::bit_cast<double>(ebits) - 0x1.8p52;
+  // x = 2^e m, 0.70703125 <= m < 1.4140625: the top 12 bits of u less the bits of
+  // 0.70703125 are e (two's complement), m is u less them; e + 2048 (adj for a
+  // subnormal x scaled by 2^52) in the significand of 2^52 + 2048 gives e as a double.
+  const std::uint64_t tmp = u - logc::LOW_M_BITS;
+  const std::uint64_t mbits = u - (tmp & 0xfff0000000000000u);
+  const logtab::Entry& t = entry_for(u);
+  const std::uint64_t ebits = ((tmp >> 52) ^ static_cast<std::uint64_t>(logc::E_BIAS_BITS)) +
+                              static_cast<std::uint64_t>(adj);
+  const double ed = std::bit_cast<double>(ebits) - logc::E_BIAS;
   const double m = std::bit_cast<double>(mbits);
   double z, zt;
   if constexpr (Fma) {
@@ -215,8 +216,8 @@ __attribute__((target("avx2,fma"))) double log_fma(double x) noexcept { return l
 
 namespace {
 
-// The lane-dependent part of the first stage for one positive normal input: the bits
-// of m and of mh, those of 2^52 + 2^51 + e (e as a double once 1.5 2^52 is taken
+// The lane-dependent part of the first stage for one positive normal input, as first()
+// forms it: the bits of m, those of 2^52 + 2048 + e (e as a double once E_BIAS is taken
 // off), and the table entry.
 struct Lane {
   std::uint64_t mbits, ebits;
@@ -224,11 +225,8 @@ struct Lane {
 };
 
 inline Lane lane(std::uint64_t u) noexcept {
-  const std::uint64_t f = u & 0x000fffffffffffffu;
-  const std::uint64_t high = f >= logc::HIGH_F ? 1 : 0;
-  const int j = static_cast<int>((((f | (std::uint64_t{1} << 52)) << (1 - high)) + (std::uint64_t{1} << 44)) >> 45);
-  return {f | ((1023 - high) << 52), (u >> 52) + high + (0x4338000000000000u - 1023),
-          &logtab::TABLE[j - logtab::FIRST]};
+  const std::uint64_t tmp = u - logc::LOW_M_BITS;
+  return {u - (tmp & 0xfff0000000000000u), (tmp >> 52) ^ static_cast<std::uint64_t>(logc::E_BIAS_BITS), &entry_for(u)};
 }
 
 inline bool positive_normal(std::uint64_t u) noexcept {
@@ -258,7 +256,7 @@ bool log_n_scalar(const double* x, double* y, std::size_t n) noexcept {
       const __m128d mh = _mm_and_pd(m, _mm_castsi128_pd(_mm_set1_epi64x(~std::int64_t{0x1fff})));
       const __m128d ed = _mm_sub_pd(
           _mm_castsi128_pd(_mm_set_epi64x(static_cast<std::int64_t>(l1.ebits), static_cast<std::int64_t>(l0.ebits))),
-          _mm_set1_pd(0x1.8p52));
+          _mm_set1_pd(logc::E_BIAS));
       const __m128d r = _mm_set_pd(l1.t->r, l0.t->r);
       const __m128d t_hi = _mm_set_pd(l1.t->t_hi, l0.t->t_hi);
       const __m128d t_lo = _mm_set_pd(l1.t->t_lo, l0.t->t_lo);

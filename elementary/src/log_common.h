@@ -62,6 +62,9 @@ inline constexpr RowOffsets ROW_AT = row_offsets();
 // The offset in doubles of the table entry for the bits u of a positive normal double
 // (any bits give an offset within the table).
 inline std::uint32_t row_at(std::uint64_t u) noexcept { return ROW_AT.at[(u >> 43) & 511]; }
+inline const logtab::Entry& entry_for(std::uint64_t u) noexcept {
+  return logtab::TABLE[row_at(u) / (sizeof(logtab::Entry) / sizeof(double))];
+}
 
 inline bool is_infinite(double v) noexcept { return __builtin_isinf(v) != 0; }
 
