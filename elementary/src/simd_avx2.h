@@ -44,8 +44,12 @@ struct VAvx2 {
   // lanes 0 and 2 in one vector, 1 and 3 in another, and the two interleaved (two
   // gathers took longer).
   static void pair(const double* t, I j, D& hi, D& lo) {
-    alignas(32) std::int64_t w[4];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(w), _mm256_slli_epi64(j, 1));
+    // The offsets taken from the register: stored and loaded back, they wait for the
+    // store to reach the loads, longer than the extractions take.
+    const __m256i j2 = _mm256_slli_epi64(j, 1);
+    const __m128i q0 = _mm256_castsi256_si128(j2), q1 = _mm256_extracti128_si256(j2, 1);
+    const std::int64_t w[4] = {_mm_cvtsi128_si64(q0), _mm_extract_epi64(q0, 1), _mm_cvtsi128_si64(q1),
+                               _mm_extract_epi64(q1, 1)};
     const D a = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(t + w[0])), _mm_loadu_pd(t + w[2]), 1);
     const D b = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(t + w[1])), _mm_loadu_pd(t + w[3]), 1);
     hi = _mm256_unpacklo_pd(a, b);

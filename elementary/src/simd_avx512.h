@@ -52,8 +52,15 @@ struct VAvx512 {
   // hi = t[2 j], lo = t[2 j + 1] lane by lane: each lane's pair loaded whole, four to a
   // vector, and the two vectors unzipped (two gathers took longer).
   static void pair(const double* t, I j, D& hi, D& lo) {
-    alignas(64) std::int64_t w[8];
-    _mm512_store_si512(w, _mm512_slli_epi64(j, 1));
+    // The offsets taken from the register: stored and loaded back, they wait for the
+    // store to reach the loads, longer than the extractions take (exp 0.83 -> 0.58 ns).
+    const __m512i j2 = _mm512_slli_epi64(j, 1);
+    const __m256i lo4 = _mm512_castsi512_si256(j2), hi4 = _mm512_extracti64x4_epi64(j2, 1);
+    const __m128i q0 = _mm256_castsi256_si128(lo4), q1 = _mm256_extracti128_si256(lo4, 1);
+    const __m128i q2 = _mm256_castsi256_si128(hi4), q3 = _mm256_extracti128_si256(hi4, 1);
+    const std::int64_t w[8] = {_mm_cvtsi128_si64(q0),    _mm_extract_epi64(q0, 1), _mm_cvtsi128_si64(q1),
+                               _mm_extract_epi64(q1, 1), _mm_cvtsi128_si64(q2),    _mm_extract_epi64(q2, 1),
+                               _mm_cvtsi128_si64(q3),    _mm_extract_epi64(q3, 1)};
     const auto quad = [t, &w](int k) {  // the pairs of lanes k to k + 3
       const __m256d a = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(t + w[k])), _mm_loadu_pd(t + w[k + 1]),
                                              1);
