@@ -17,20 +17,20 @@ inline constexpr std::size_t BLOCK = 1024;
 // of every x86-64 CPU): the compiler does not vectorize a reduction of comparisons of
 // doubles, and one element at a time a check cost half as much as exp of the column.
 
-// The number of leading elements with x[k] > 0.
-inline std::size_t positive_prefix(const double* x, std::size_t n) {
-    const __m128d zero = _mm_setzero_pd();
-    __m128d a0 = _mm_cmpeq_pd(zero, zero), a1 = a0;  // all bits set
+// The number of leading elements with x[k] > floor.
+inline std::size_t above_prefix(const double* x, std::size_t n, double floor) {
+    const __m128d f = _mm_set1_pd(floor);
+    __m128d a0 = _mm_cmpeq_pd(f, f), a1 = a0;  // all bits set
     std::size_t k = 0;
     for (; k + 4 <= n; k += 4) {
-        a0 = _mm_and_pd(a0, _mm_cmpgt_pd(_mm_loadu_pd(x + k), zero));
-        a1 = _mm_and_pd(a1, _mm_cmpgt_pd(_mm_loadu_pd(x + k + 2), zero));
+        a0 = _mm_and_pd(a0, _mm_cmpgt_pd(_mm_loadu_pd(x + k), f));
+        a1 = _mm_and_pd(a1, _mm_cmpgt_pd(_mm_loadu_pd(x + k + 2), f));
     }
     bool all = _mm_movemask_pd(_mm_and_pd(a0, a1)) == 3;
-    for (; k < n; ++k) all &= x[k] > 0.0;
+    for (; k < n; ++k) all &= x[k] > floor;
     if (all) return n;
     std::size_t p = 0;
-    while (x[p] > 0.0) ++p;
+    while (x[p] > floor) ++p;
     return p;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
 
 #include "engine/constants.h"
 #include "engine/errors.h"
@@ -43,12 +44,14 @@ struct TovLog {
     static void op(Kra::num_val& r, const Kra::num_val& a) { zulog(r, a); }
     // The leading positive elements of a real run (+inf included) have real logarithms,
     // exactly the layer's: computed here, their count returned. A zero, a negative
-    // value or a NaN stops the prefix; the element loop takes the rest.
+    // value or a NaN stops the prefix; the element loop takes the rest. The layer takes
+    // each block whole, and the prefix is read from its results, still in the cache: x > 0
+    // exactly where log x > -inf (log 0 = -inf, log of a negative number or NaN is NaN).
     static std::size_t real_prefix(const double* in, double* out, std::size_t n) {
         for (std::size_t i = 0; i < n; i += columns::BLOCK) {
             const std::size_t m = std::min(columns::BLOCK, n - i);
-            const std::size_t k = columns::positive_prefix(in + i, m);
-            tov::elementary::log_n(in + i, out + i, k);
+            tov::elementary::log_n(in + i, out + i, m);
+            const std::size_t k = columns::above_prefix(out + i, m, -std::numeric_limits<double>::infinity());
             if (k < m) return i + k;
         }
         return n;

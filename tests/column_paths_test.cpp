@@ -277,7 +277,8 @@ TEST(ColumnPaths, LogOfAColumnWithNegativesTurnsComplexOnlyThere) {
     std::mt19937_64 g(3);
     std::uniform_real_distribution<double> u(1e-3, 1e3);
     for (std::size_t n : {1, 2, 9, 40, 1024, 1025, 4096}) {
-        for (double odd : {-2.0, -kInf, kNaN, -kSub}) {
+        // +inf has a real logarithm (+inf) and keeps the column real.
+        for (double odd : {-2.0, -kInf, kNaN, -kSub, kInf}) {
             for (std::size_t pos : {std::size_t{0}, n / 3, std::size_t{1024}, n - 1}) {
                 if (pos >= n) continue;
                 std::vector<double> x(n);
