@@ -243,7 +243,7 @@ inline bool positive_normal(std::uint64_t u) noexcept {
 bool log_n_scalar(const double* x, double* y, std::size_t n) noexcept {
   bool infinite = false;  // only the scalar function's lanes can be (log 0, log inf)
   constexpr std::size_t block = 256;
-  Pending<block / 2> pending;
+  Pending<block> pending;
   std::size_t i = 0;
   while (i + 2 <= n) {
     const std::size_t end = i + std::min(block, (n - i) & ~std::size_t{1});
@@ -285,12 +285,12 @@ bool log_n_scalar(const double* x, double* y, std::size_t n) noexcept {
       if (bad == 0) {
         _mm_storeu_pd(y + i, down);
       } else {
+        pending.add(x, i, static_cast<unsigned>(bad));
         if (!(bad & 1)) _mm_storel_pd(y + i, down);
         if (!(bad & 2)) _mm_storeh_pd(y + i + 1, down);
-        pending.add(i, static_cast<std::uint8_t>(bad));
       }
     }
-    infinite |= pending.finish(x, y);
+    infinite |= pending.finish(y);
   }
   if (i < n) infinite |= is_infinite(y[i] = log_scalar(x[i]));
   return infinite;

@@ -79,12 +79,17 @@ TOV_AVX2 inline __m256d log4(const double* x, __m256i u, __m256d& err_mask_out) 
 
 TOV_AVX2 bool log_n_avx2(const double* x, double* y, std::size_t n) noexcept {
   bool infinite = false;  // only the scalar function's lanes can be (log 0, log inf)
+  // A long result is streamed (paths.h) from its first 32-byte boundary on, the elements
+  // before it given to the scalar function.
+  const bool stream = n >= STREAM_MIN && reinterpret_cast<std::uintptr_t>(y) % sizeof(double) == 0;
+  std::size_t i = 0;
+  if (stream)
+    for (; reinterpret_cast<std::uintptr_t>(y + i) % 32 != 0; ++i) infinite |= is_infinite(y[i] = log_scalar(x[i]));
   // Blocks of vectors without calls (so the constants stay in registers), then the
   // scalar form for the lanes left out: special values, subnormals, undecided ones.
-  // Those lanes are not stored by the vector loop, so x may be y.
+  // Their inputs are taken before the whole vector is stored, so x may be y.
   constexpr std::size_t block = 256;
-  Pending<block / 4> pending;
-  std::size_t i = 0;
+  Pending<block> pending;
   while (i + 4 <= n) {
     const std::size_t end = i + std::min(block, (n - i) & ~std::size_t{3});
     const __m256i min_normal = _mm256_set1_epi64x(0x000fffffffffffff);
@@ -94,19 +99,19 @@ TOV_AVX2 bool log_n_avx2(const double* x, double* y, std::size_t n) noexcept {
       const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + i));
       const __m256i ok = _mm256_and_si256(_mm256_cmpgt_epi64(u, min_normal), _mm256_cmpgt_epi64(inf, u));
       __m256d undecided;
-      const __m256d r = log4(x + i, u, undecided);  // lanes outside the positive normals give garbage, unused
-      const __m256d good = _mm256_andnot_pd(undecided, _mm256_castsi256_pd(ok));
-      const int g = _mm256_movemask_pd(good);
-      if (g == 0xf) {
-        _mm256_storeu_pd(y + i, r);
-      } else {
-        _mm256_maskstore_pd(y + i, _mm256_castpd_si256(good), r);
-        pending.add(i, static_cast<std::uint8_t>(~g & 0xf));
-      }
+      const __m256d r = log4(x + i, u, undecided);  // lanes outside the positive normals give garbage
+      const int g = _mm256_movemask_pd(_mm256_andnot_pd(undecided, _mm256_castsi256_pd(ok)));
+      if (g != 0xf) pending.add(x, i, static_cast<unsigned>(~g & 0xf));
+      if (stream) _mm256_stream_pd(y + i, r);
+      else _mm256_storeu_pd(y + i, r);
     }
-    infinite |= pending.finish(x, y);
+    if (!pending.empty()) {
+      if (stream) _mm_sfence();  // the streamed garbage lands before its lanes are rewritten
+      infinite |= pending.finish(y);
+    }
   }
   for (; i < n; ++i) infinite |= is_infinite(y[i] = log_scalar(x[i]));
+  if (stream) _mm_sfence();  // the streamed lines are visible before the function returns
   return infinite;
 }
 

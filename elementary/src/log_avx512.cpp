@@ -86,12 +86,17 @@ TOV_AVX512 inline __m512d log8(const double* x, __m512i u, __mmask8& err_mask_ou
 
 TOV_AVX512 bool log_n_avx512(const double* x, double* y, std::size_t n) noexcept {
   bool infinite = false;  // only the scalar function's lanes can be (log 0, log inf)
+  // A long result is streamed (paths.h) from its first 32-byte boundary on, the elements
+  // before it given to the scalar function.
+  const bool stream = n >= STREAM_MIN && reinterpret_cast<std::uintptr_t>(y) % sizeof(double) == 0;
+  std::size_t i = 0;
+  if (stream)
+    for (; reinterpret_cast<std::uintptr_t>(y + i) % 32 != 0; ++i) infinite |= is_infinite(y[i] = log_scalar(x[i]));
   // Blocks of vectors without calls (so the constants stay in registers), then the
   // scalar form for the lanes left out: special values, subnormals, undecided ones.
-  // Those lanes are not stored by the vector loop, so x may be y.
+  // Their inputs are taken before the whole vector is stored, so x may be y.
   constexpr std::size_t block = 512;
-  Pending<block / 8> pending;
-  std::size_t i = 0;
+  Pending<block> pending;
   while (i + 8 <= n) {
     const std::size_t end = i + std::min(block, (n - i) & ~std::size_t{7});
     const __m512i min_normal = _mm512_set1_epi64(0x000fffffffffffff);
@@ -101,18 +106,23 @@ TOV_AVX512 bool log_n_avx512(const double* x, double* y, std::size_t n) noexcept
       const __m512i u = _mm512_loadu_si512(x + i);
       const __mmask8 ok = _mm512_cmpgt_epi64_mask(u, min_normal) & _mm512_cmpgt_epi64_mask(inf, u);
       __mmask8 undecided;
-      const __m512d r = log8(x + i, u, undecided);  // lanes outside the positive normals give garbage, unused
+      const __m512d r = log8(x + i, u, undecided);  // lanes outside the positive normals give garbage
       const __mmask8 good = static_cast<__mmask8>(ok & ~undecided);
-      if (good == 0xff) {
-        _mm512_storeu_pd(y + i, r);
+      if (good != 0xff) pending.add(x, i, static_cast<std::uint8_t>(~good));
+      if (stream) {
+        _mm256_stream_pd(y + i, _mm512_castpd512_pd256(r));
+        _mm256_stream_pd(y + i + 4, _mm512_extractf64x4_pd(r, 1));
       } else {
-        _mm512_mask_storeu_pd(y + i, good, r);
-        pending.add(i, static_cast<std::uint8_t>(~good));
+        _mm512_storeu_pd(y + i, r);
       }
     }
-    infinite |= pending.finish(x, y);
+    if (!pending.empty()) {
+      if (stream) _mm_sfence();  // the streamed garbage lands before its lanes are rewritten
+      infinite |= pending.finish(y);
+    }
   }
   for (; i < n; ++i) infinite |= is_infinite(y[i] = log_scalar(x[i]));
+  if (stream) _mm_sfence();  // the streamed lines are visible before the function returns
   return infinite;
 }
 

@@ -71,33 +71,34 @@ inline bool is_infinite(double v) noexcept { return __builtin_isinf(v) != 0; }
 // The correctly rounded log of a positive finite double, by the accurate path alone.
 double log_accurate(double x) noexcept;
 
-// The vectors of a block that the vector loop left lanes of (special values, subnormals,
-// undecided results), with those lanes' bits, so that finishing a block costs a step
-// per such vector rather than a test per lane of the block.
+// The lanes of a block that the vector loop leaves to the scalar function (special
+// values, subnormals, undecided results), each with its input, taken before the vector's
+// result is stored: the loop may store whole vectors, those lanes included, even when y
+// is x. Finishing a block costs a step per such lane, not a test per lane of the block.
 template <std::size_t Capacity>
 class Pending {
 public:
-  void add(std::size_t at, std::uint8_t lanes) noexcept {
-    at_[count_] = at;
-    lanes_[count_] = lanes;
-    ++count_;
+  void add(const double* x, std::size_t at, unsigned lanes) noexcept {
+    for (; lanes != 0; lanes &= lanes - 1) {
+      const std::size_t v = at + static_cast<std::size_t>(std::countr_zero(lanes));
+      at_[count_] = v;
+      x_[count_] = x[v];
+      ++count_;
+    }
   }
   // The scalar function on the lanes listed; whether some result is infinite.
-  bool finish(const double* x, double* y) noexcept {
+  bool finish(double* y) noexcept {
     bool infinite = false;
-    for (std::size_t k = 0; k < count_; ++k)
-      for (unsigned bits = lanes_[k]; bits != 0; bits &= bits - 1) {
-        const std::size_t v = at_[k] + static_cast<std::size_t>(std::countr_zero(bits));
-        infinite |= is_infinite(y[v] = log_scalar(x[v]));
-      }
+    for (std::size_t k = 0; k < count_; ++k) infinite |= is_infinite(y[at_[k]] = log_scalar(x_[k]));
     count_ = 0;
     return infinite;
   }
+  bool empty() const noexcept { return count_ == 0; }
 
 private:
   std::size_t count_ = 0;
   std::size_t at_[Capacity];
-  std::uint8_t lanes_[Capacity];
+  double x_[Capacity];
 };
 
 // The first stage alone on a positive finite double: log x ~ hi + lo.
