@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 
 namespace Tov::columns {
 
@@ -32,6 +33,14 @@ inline std::size_t above_prefix(const double* x, std::size_t n, double floor) {
     std::size_t p = 0;
     while (x[p] > floor) ++p;
     return p;
+}
+
+// Whether some x[k] is infinite (the layer's report of a column covers NaN too).
+inline bool any_infinite(const double* x, std::size_t n) {
+    for (std::size_t k = 0; k < n; ++k)
+        if (x[k] == std::numeric_limits<double>::infinity() || x[k] == -std::numeric_limits<double>::infinity())
+            return true;
+    return false;
 }
 
 }  // namespace Tov::columns

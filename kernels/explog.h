@@ -33,11 +33,12 @@ struct TovExp {
         return tov::elementary::exp(x);
     }
     // e^x is +inf exactly when x > maxarg (the largest x with a finite e^x), and the
-    // layer reports an infinite result as it computes the column (only the few elements
-    // it finishes one at a time can be): the column is read once, its results written
-    // once. On failure the result array is dropped.
+    // layer reports a result that is not finite as it computes the column (only the few
+    // elements it finishes one at a time can be): the column is read once, its results
+    // written once, and read again only after such a report (an infinity, or a NaN from
+    // a NaN). On failure the result array is dropped.
     static void real_block(const double* in, double* out, std::size_t n) {
-        if (tov::elementary::exp_n(in, out, n)) Throw(Msg::Overflow, NoArg);
+        if (tov::elementary::exp_n(in, out, n) && columns::any_infinite(out, n)) Throw(Msg::Overflow, NoArg);
     }
 };
 struct TovLog {
@@ -45,16 +46,12 @@ struct TovLog {
     // The leading positive elements of a real run (+inf included) have real logarithms,
     // exactly the layer's: computed here, their count returned. A zero, a negative
     // value or a NaN stops the prefix; the element loop takes the rest. The layer takes
-    // each block whole, and the prefix is read from its results, still in the cache: x > 0
-    // exactly where log x > -inf (log 0 = -inf, log of a negative number or NaN is NaN).
+    // the run whole and reports whether some result is not finite: only then is the
+    // prefix looked for, x > 0 failing first where log x > -inf does (log 0 = -inf, and
+    // log of a negative number or NaN is NaN; log +inf = +inf belongs to the prefix).
     static std::size_t real_prefix(const double* in, double* out, std::size_t n) {
-        for (std::size_t i = 0; i < n; i += columns::BLOCK) {
-            const std::size_t m = std::min(columns::BLOCK, n - i);
-            tov::elementary::log_n(in + i, out + i, m);
-            const std::size_t k = columns::above_prefix(out + i, m, -std::numeric_limits<double>::infinity());
-            if (k < m) return i + k;
-        }
-        return n;
+        if (!tov::elementary::log_n(in, out, n)) return n;
+        return columns::above_prefix(out, n, -std::numeric_limits<double>::infinity());
     }
 };
 struct TovLog0 {

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "engine/errors.h"
+#include "kernels/columns.h"
 #include "tov/elementary.h"
 #include "tov/host/values.h"
 
@@ -41,9 +42,9 @@ struct TovCosh {
         if (std::isinf(c)) Throw(Msg::Overflow, NoArg);
         return c;
     }
-    // The layer reports an infinite result as it computes the column (see exp).
+    // The layer reports a result that is not finite as it computes the column (see exp).
     static void real_block(const double* in, double* out, std::size_t n) {
-        if (tov::elementary::cosh_n(in, out, n)) Throw(Msg::Overflow, NoArg);
+        if (tov::elementary::cosh_n(in, out, n) && columns::any_infinite(out, n)) Throw(Msg::Overflow, NoArg);
     }
 };
 struct TovTanh {

@@ -1,7 +1,7 @@
 // The array forms and the column primitives of the elementary layer, through every
 // path the CPU has, against their definitions: the primitives against the plain loop,
 // the functions against their scalar forms (which elementary_mpfr_test checks against
-// MPFR); the overflow report; long results, which are streamed, at every alignment.
+// MPFR); the report of results not finite; long results, which are streamed, at every alignment.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -82,30 +82,30 @@ TEST(ElementaryArrays, EveryPathMatchesTheDefinition) {
     for (std::size_t i = 0; i < a.size(); ++i) ASSERT_PRED2(same, y[i], a[i] + b[i]);
 }
 
-// The array forms report an infinite result wherever it falls (in a vector, in the tail,
-// left to the scalar function or not), and never a NaN as one.
-TEST(ElementaryArrays, InfiniteResultsAreReportedAtEveryPlace) {
+// The array forms report a result that is not finite (an infinity, or a NaN from a NaN
+// or from log of a negative number) wherever it falls: in a vector, in the tail, left to
+// the scalar function or not; and columns of finite results are not reported.
+TEST(ElementaryArrays, ResultsNotFiniteAreReportedAtEveryPlace) {
     struct Case {
         const char* name;
         el::detail::FunctionN PathTable::*array;
-        double finite, infinite;  // an input with a finite result, one with an infinite result
+        double finite, irregular;  // an input with a finite result, one with a result not finite
     };
-    const Case cases[] = {{"exp", &PathTable::exp_n, 1.5, 709.8},    {"exp", &PathTable::exp_n, -3.0, inf},
-                          {"log", &PathTable::log_n, 2.5, 0.0},      {"log", &PathTable::log_n, 0.75, inf},
-                          {"sinh", &PathTable::sinh_n, 2.0, -711.0}, {"cosh", &PathTable::cosh_n, -2.0, 711.0},
-                          {"cosh", &PathTable::cosh_n, 3.0, -inf}};
+    const Case cases[] = {{"exp", &PathTable::exp_n, 1.5, 709.8},  {"exp", &PathTable::exp_n, -3.0, inf},
+                          {"exp", &PathTable::exp_n, 0.5, nan},    {"log", &PathTable::log_n, 2.5, 0.0},
+                          {"log", &PathTable::log_n, 0.75, inf},   {"log", &PathTable::log_n, 1.0, -1e-300},
+                          {"log", &PathTable::log_n, 3.0, nan},    {"sinh", &PathTable::sinh_n, 2.0, -711.0},
+                          {"sinh", &PathTable::sinh_n, 1e-3, nan}, {"cosh", &PathTable::cosh_n, -2.0, 711.0},
+                          {"cosh", &PathTable::cosh_n, 3.0, -inf}, {"cosh", &PathTable::cosh_n, 30.0, nan}};
     for (const Available& av : available_paths())
         for (const Case& c : cases)
             for (std::size_t len : {1, 5, 37}) {
                 std::vector<double> x(len, c.finite), y(len);
                 EXPECT_FALSE((av.table->*c.array)(x.data(), y.data(), len)) << c.name << ", length " << len;
                 for (std::size_t at = 0; at < len; ++at) {
-                    x[at] = nan;
-                    EXPECT_FALSE((av.table->*c.array)(x.data(), y.data(), len))
-                        << c.name << ": a NaN at " << at << " of " << len << ", path " << el::path_name(av.path);
-                    x[at] = c.infinite;
+                    x[at] = c.irregular;
                     EXPECT_TRUE((av.table->*c.array)(x.data(), y.data(), len))
-                        << c.name << "(" << c.infinite << ") at " << at << " of " << len << ", path "
+                        << c.name << "(" << c.irregular << ") at " << at << " of " << len << ", path "
                         << el::path_name(av.path);
                     x[at] = c.finite;
                 }
@@ -183,13 +183,13 @@ TEST(ElementaryArrays, LongColumnsAtEveryAlignment) {
                     const bool in_place = offset % 2 == 1;
                     if (in_place) std::copy(f.begin(), f.begin() + static_cast<std::ptrdiff_t>(len), y);
                     const bool reported = (av.table->*fn.array)(in_place ? y : f.data(), y, len);
-                    bool infinite = false;
+                    bool irregular = false;
                     for (std::size_t i = 0; i < len; ++i) {
                         ASSERT_PRED2(same, y[i], fn.scalar(f[i]))
                             << fn.name << (in_place ? " in place" : "") << ", offset " << offset << ", at " << i;
-                        infinite |= std::isinf(y[i]);
+                        irregular |= !std::isfinite(y[i]);
                     }
-                    EXPECT_EQ(reported, infinite) << fn.name << ", offset " << offset;
+                    EXPECT_EQ(reported, irregular) << fn.name << ", offset " << offset;
                     ASSERT_EQ(y[-1], 777.0) << fn.name << " wrote before the result, offset " << offset;
                     ASSERT_EQ(y[len], 777.0) << fn.name << " wrote past the end, offset " << offset;
                 }

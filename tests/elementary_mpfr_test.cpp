@@ -324,16 +324,16 @@ TEST_P(Elementary, EveryPathGivesTheSameBits) {
                 << "scalar build, " << fn.name << "(" << hex(xs[i]) << ")";
         for (std::size_t len :
              {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{7}, std::size_t{13}, xs.size()}) {
-            // the array form also reports whether some result is infinite
-            bool infinite = false;
-            for (std::size_t i = 0; i < len; ++i) infinite |= std::isinf(want[i]);
+            // the array form also reports whether some result is not finite
+            bool irregular = false;
+            for (std::size_t i = 0; i < len; ++i) irregular |= !std::isfinite(want[i]);
             std::vector<double> got(len + 1, 12345.0);
-            EXPECT_EQ((t->*fn.slot)(xs.data(), got.data(), len), infinite) << fn.name << ", length " << len;
+            EXPECT_EQ((t->*fn.slot)(xs.data(), got.data(), len), irregular) << fn.name << ", length " << len;
             for (std::size_t i = 0; i < len; ++i)
                 ASSERT_PRED2(same, got[i], want[i]) << fn.name << "(" << hex(xs[i]) << ")";
             EXPECT_EQ(got[len], 12345.0) << "wrote past the end";
             std::vector<double> inplace(xs.begin(), xs.begin() + len);
-            EXPECT_EQ((t->*fn.slot)(inplace.data(), inplace.data(), len), infinite) << fn.name << " in place";
+            EXPECT_EQ((t->*fn.slot)(inplace.data(), inplace.data(), len), irregular) << fn.name << " in place";
             for (std::size_t i = 0; i < len; ++i) ASSERT_PRED2(same, inplace[i], want[i]) << "in place " << hex(xs[i]);
         }
     }

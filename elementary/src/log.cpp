@@ -241,7 +241,7 @@ inline bool positive_normal(std::uint64_t u) noexcept {
 // out: inputs outside the positive normals and undecided results. Those lanes are not
 // used before, so x may be y.
 bool log_n_scalar(const double* x, double* y, std::size_t n) noexcept {
-  bool infinite = false;  // only the scalar function's lanes can be (log 0, log inf)
+  bool irregular = false;  // some result not finite: only the scalar function's lanes can be
   constexpr std::size_t block = 256;
   Pending<block> pending;
   std::size_t i = 0;
@@ -290,10 +290,10 @@ bool log_n_scalar(const double* x, double* y, std::size_t n) noexcept {
         if (!(bad & 2)) _mm_storeh_pd(y + i + 1, down);
       }
     }
-    infinite |= pending.finish(y);
+    irregular |= pending.finish(y);
   }
-  if (i < n) infinite |= is_infinite(y[i] = log_scalar(x[i]));
-  return infinite;
+  if (i < n) irregular |= not_finite(y[i] = log_scalar(x[i]));
+  return irregular;
 }
 
 }  // namespace detail

@@ -78,13 +78,13 @@ TOV_AVX2 inline __m256d log4(const double* x, __m256i u, __m256d& err_mask_out) 
 }  // namespace
 
 TOV_AVX2 bool log_n_avx2(const double* x, double* y, std::size_t n) noexcept {
-  bool infinite = false;  // only the scalar function's lanes can be (log 0, log inf)
+  bool irregular = false;  // some result not finite: only the scalar function's lanes can be
   // A long result is streamed (paths.h) from its first 32-byte boundary on, the elements
   // before it given to the scalar function.
   const bool stream = n >= STREAM_MIN && reinterpret_cast<std::uintptr_t>(y) % sizeof(double) == 0;
   std::size_t i = 0;
   if (stream)
-    for (; reinterpret_cast<std::uintptr_t>(y + i) % 32 != 0; ++i) infinite |= is_infinite(y[i] = log_scalar(x[i]));
+    for (; reinterpret_cast<std::uintptr_t>(y + i) % 32 != 0; ++i) irregular |= not_finite(y[i] = log_scalar(x[i]));
   // Blocks of vectors without calls (so the constants stay in registers), then the
   // scalar form for the lanes left out: special values, subnormals, undecided ones.
   // Their inputs are taken before the whole vector is stored, so x may be y.
@@ -107,12 +107,12 @@ TOV_AVX2 bool log_n_avx2(const double* x, double* y, std::size_t n) noexcept {
     }
     if (!pending.empty()) {
       if (stream) _mm_sfence();  // the streamed garbage lands before its lanes are rewritten
-      infinite |= pending.finish(y);
+      irregular |= pending.finish(y);
     }
   }
-  for (; i < n; ++i) infinite |= is_infinite(y[i] = log_scalar(x[i]));
+  for (; i < n; ++i) irregular |= not_finite(y[i] = log_scalar(x[i]));
   if (stream) _mm_sfence();  // the streamed lines are visible before the function returns
-  return infinite;
+  return irregular;
 }
 
 }  // namespace tov::elementary::detail

@@ -66,7 +66,7 @@ inline const logtab::Entry& entry_for(std::uint64_t u) noexcept {
   return logtab::TABLE[row_at(u) / (sizeof(logtab::Entry) / sizeof(double))];
 }
 
-inline bool is_infinite(double v) noexcept { return __builtin_isinf(v) != 0; }
+inline bool not_finite(double v) noexcept { return !__builtin_isfinite(v); }
 
 // The correctly rounded log of a positive finite double, by the accurate path alone.
 double log_accurate(double x) noexcept;
@@ -86,12 +86,12 @@ public:
       ++count_;
     }
   }
-  // The scalar function on the lanes listed; whether some result is infinite.
+  // The scalar function on the lanes listed; whether some result is not finite.
   bool finish(double* y) noexcept {
-    bool infinite = false;
-    for (std::size_t k = 0; k < count_; ++k) infinite |= is_infinite(y[at_[k]] = log_scalar(x_[k]));
+    bool irregular = false;
+    for (std::size_t k = 0; k < count_; ++k) irregular |= not_finite(y[at_[k]] = log_scalar(x_[k]));
     count_ = 0;
-    return infinite;
+    return irregular;
   }
   bool empty() const noexcept { return count_ == 0; }
 

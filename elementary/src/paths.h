@@ -11,7 +11,8 @@
 namespace tov::elementary::detail {
 
 using UnaryN = void (*)(const double*, double*, std::size_t) noexcept;
-// The array forms of the functions: y = f(x), returning whether some y[k] is infinite.
+// The array forms of the functions: y = f(x), returning whether some y[k] is not finite
+// (infinite or NaN).
 using FunctionN = bool (*)(const double*, double*, std::size_t) noexcept;
 using BinaryN = void (*)(const double*, const double*, double*, std::size_t) noexcept;
 

@@ -122,9 +122,9 @@ struct Kernel {
 // are gathered (with their x: y may be x) and given to stage2 a vector at a time; what
 // that leaves goes to the scalar function; the tail to the scalar function. A long
 // result (STREAM_MIN) is streamed from its first V::ALIGN boundary on, the elements
-// before it given to the scalar function. Returns whether some result is infinite: the
-// lanes a stage decides have |x| <= 707 and finite results, so only the values the
-// flush and the scalar function write need the test.
+// before it given to the scalar function. Returns whether some result is not finite
+// (infinite or NaN): the lanes a stage decides have |x| <= 707 (a NaN is not) and finite
+// results, so only the values the flush and the scalar function write need the test.
 template <class V, class Stage1, class Stage2>
 inline bool run2(const double* x, double* y, std::size_t n, Stage1 stage1, Stage2 stage2,
                  double (*scalar)(double) noexcept) {
@@ -133,10 +133,10 @@ inline bool run2(const double* x, double* y, std::size_t n, Stage1 stage1, Stage
   alignas(64) double px[CAP + N];
   std::size_t pi[CAP + N];
   int np = 0;
-  bool infinite = false;
+  bool not_finite = false;
   const auto put = [&](std::size_t k, double v) {
     y[k] = v;
-    infinite |= __builtin_isinf(v) != 0;
+    not_finite |= !__builtin_isfinite(v);
   };
   auto flush = [&] {
     for (int b = 0; b < np; b += N) {
@@ -179,7 +179,7 @@ inline bool run2(const double* x, double* y, std::size_t n, Stage1 stage1, Stage
   flush();
   for (; i < n; ++i) put(i, scalar(x[i]));
   if (stream) _mm_sfence();  // the streamed lines are visible before the function returns
-  return infinite;
+  return not_finite;
 }
 
 template <class V>

@@ -26,6 +26,8 @@ double log(double x) noexcept;
 double sinh(double x) noexcept;
 double cosh(double x) noexcept;
 
+// y[k] = f(x[k]) for k < n (y may be x); the result tells whether some y[k] is infinite or
+// NaN, so that a caller checks a column's results only when one of them is not finite.
 bool exp_n(const double* x, double* y, std::size_t n) noexcept;
 bool log_n(const double* x, double* y, std::size_t n) noexcept;
 bool sinh_n(const double* x, double* y, std::size_t n) noexcept;
