@@ -1,7 +1,10 @@
 // The array forms and the column primitives of the elementary layer, through every
 // path the CPU has, against their definitions: the primitives against the plain loop,
 // the functions against their scalar forms (which elementary_mpfr_test checks against
-// MPFR); the report of results not finite; long results, which are streamed, at every alignment.
+// MPFR); the report of results not finite; long results, which are streamed, at every
+// alignment; log's hardest cases kept in the project against its accurate path, which
+// shares nothing with the fast stages, so that a rounding test too narrow for its
+// stage's error shows here without MPFR.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,10 +14,13 @@
 #include <iterator>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "log_common.h"
 #include "paths.h"
 #include "support.h"
+#include "support_files.h"
 #include "support_paths.h"
 #include "tov/elementary.h"
 
@@ -30,6 +36,26 @@ using tovtest::same;
 
 using tovtest::Available;
 using tovtest::available_paths;
+
+// ---- log's hardest cases: every path, scalar and array, gives the accurate path's bits ----
+// (exp, sinh and cosh: elementary_exp_test)
+
+TEST(ElementaryArrays, LogHardestCasesGiveTheAccuratePathsBits) {
+    std::vector<double> xs = tovtest::read_numbers(std::string(TOV_SOURCE_DIR) + "/tests/data/hardcases_log.txt");
+    ASSERT_GE(xs.size(), 300u);
+    // inside the vectors and in the tail, in both halves of a block's lanes
+    xs.insert(xs.end(), xs.begin(), xs.begin() + 7);
+    std::vector<double> y(xs.size());
+    for (const Available& av : available_paths()) {
+        av.table->log_n(xs.data(), y.data(), xs.size());
+        for (std::size_t i = 0; i < xs.size(); ++i) {
+            const double want = el::detail::log_accurate(xs[i]);
+            ASSERT_PRED2(same, y[i], want) << "array form, " << el::path_name(av.path) << ", x = " << xs[i];
+            ASSERT_PRED2(same, av.table->scalar_log(xs[i]), want)
+                << "scalar build, " << el::path_name(av.path) << ", x = " << xs[i];
+        }
+    }
+}
 
 // ---- the memory-bound primitives: every path gives the bits of the plain loop ----
 
