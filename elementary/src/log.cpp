@@ -274,9 +274,9 @@ bool log_n_scalar(const double* x, double* y, std::size_t n) noexcept {
       const __m128d p = _mm_mul_pd(_mm_mul_pd(z, z), _mm_add_pd(_mm_set1_pd(-0.5), _mm_mul_pd(z, q)));
       const __m128d low = _mm_add_pd(
           c, _mm_add_pd(_mm_add_pd(zt, _mm_add_pd(_mm_mul_pd(ed, _mm_set1_pd(logtab::LN2_LO)), t_lo)), p));
-      const __m128d near1 = _mm_cmpeq_pd(ed, _mm_setzero_pd());
-      const __m128d ziv = _mm_or_pd(_mm_and_pd(near1, _mm_set1_pd(logc::ZIV1)),
-                                    _mm_andnot_pd(near1, _mm_set1_pd(logc::ZIV1_FAR)));
+      // ZIV1 where e = 0, else ZIV1_FAR (their difference is exact, so is the sum)
+      const __m128d ziv = _mm_add_pd(_mm_set1_pd(logc::ZIV1_FAR), _mm_and_pd(_mm_cmpeq_pd(ed, _mm_setzero_pd()),
+                                                                             _mm_set1_pd(logc::ZIV1 - logc::ZIV1_FAR)));
       const __m128d err = _mm_mul_pd(ziv, _mm_andnot_pd(_mm_set1_pd(-0.0), s));
       const __m128d down = _mm_add_pd(s, _mm_sub_pd(low, err));
       const __m128d up = _mm_add_pd(s, _mm_add_pd(low, err));

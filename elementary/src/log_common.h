@@ -32,6 +32,7 @@ inline constexpr double C7 = 0x1.2492492492492p-3;                 //  1/7
 inline constexpr double C8 = -0x1p-3;                              // -1/8
 inline constexpr double ZIV1 = 0x1p-59;                            // rounding test of the first stage, e = 0
 inline constexpr double ZIV1_FAR = 0x1p-65;                        // the same for e != 0 (x outside [0.707, 1.414))
+static_assert(ZIV1_FAR + (ZIV1 - ZIV1_FAR) == ZIV1);               // the baseline form selects by adding
 inline constexpr double ZIV = 0x1p-67;                             // rounding test of the second stage
 inline constexpr std::uint64_t HIGH_F = std::uint64_t{106} << 44;  // m >= 1.4140625: halve
 inline constexpr std::uint64_t LOW_M_BITS = 0x3fe6a00000000000;    // 0.70703125, the least m
