@@ -216,19 +216,6 @@ __attribute__((target("avx2,fma"))) double log_fma(double x) noexcept { return l
 
 namespace {
 
-// The lane-dependent part of the first stage for one positive normal input, as first()
-// forms it: the bits of m, those of 2^52 + 2048 + e (e as a double once E_BIAS is taken
-// off), and the table entry.
-struct Lane {
-  std::uint64_t mbits, ebits;
-  const logtab::Entry* t;
-};
-
-inline Lane lane(std::uint64_t u) noexcept {
-  const std::uint64_t tmp = u - logc::LOW_M_BITS;
-  return {u - (tmp & 0xfff0000000000000u), (tmp >> 52) ^ static_cast<std::uint64_t>(logc::E_BIAS_BITS), &entry_for(u)};
-}
-
 inline bool positive_normal(std::uint64_t u) noexcept {
   return u - 0x0010000000000000u < 0x7ff0000000000000u - 0x0010000000000000u;
 }
@@ -250,16 +237,20 @@ bool log_n_scalar(const double* x, double* y, std::size_t n) noexcept {
     for (; i < end; i += 2) {
       if (i % 8 == 0) _mm_prefetch(reinterpret_cast<const char*>(x + i) + 2048, _MM_HINT_T0);
       const std::uint64_t u0 = std::bit_cast<std::uint64_t>(x[i]), u1 = std::bit_cast<std::uint64_t>(x[i + 1]);
-      const Lane l0 = lane(u0), l1 = lane(u1);  // any bits give a valid table entry
+      // m and e as in first(), both lanes at once; the entries by scalar code
+      const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i));
+      const __m128i tmp = _mm_sub_epi64(u, _mm_set1_epi64x(static_cast<long long>(logc::LOW_M_BITS)));
       const __m128d m = _mm_castsi128_pd(
-          _mm_set_epi64x(static_cast<std::int64_t>(l1.mbits), static_cast<std::int64_t>(l0.mbits)));
+          _mm_sub_epi64(u, _mm_and_si128(tmp, _mm_set1_epi64x(static_cast<long long>(0xfff0000000000000u)))));
       const __m128d mh = _mm_and_pd(m, _mm_castsi128_pd(_mm_set1_epi64x(~std::int64_t{0x1fff})));
       const __m128d ed = _mm_sub_pd(
-          _mm_castsi128_pd(_mm_set_epi64x(static_cast<std::int64_t>(l1.ebits), static_cast<std::int64_t>(l0.ebits))),
+          _mm_castsi128_pd(_mm_xor_si128(_mm_srli_epi64(tmp, 52), _mm_set1_epi64x(logc::E_BIAS_BITS))),
           _mm_set1_pd(logc::E_BIAS));
-      const __m128d r = _mm_set_pd(l1.t->r, l0.t->r);
-      const __m128d t_hi = _mm_set_pd(l1.t->t_hi, l0.t->t_hi);
-      const __m128d t_lo = _mm_set_pd(l1.t->t_lo, l0.t->t_lo);
+      const logtab::Entry& t0 = entry_for(u0);  // any bits give a valid table entry
+      const logtab::Entry& t1 = entry_for(u1);
+      const __m128d r = _mm_set_pd(t1.r, t0.r);
+      const __m128d t_hi = _mm_set_pd(t1.t_hi, t0.t_hi);
+      const __m128d t_lo = _mm_set_pd(t1.t_lo, t0.t_lo);
       const __m128d zh = _mm_sub_pd(_mm_mul_pd(mh, r), _mm_set1_pd(1.0));
       const __m128d zl = _mm_mul_pd(_mm_sub_pd(m, mh), r);
       const __m128d z = _mm_add_pd(zh, zl);
