@@ -281,9 +281,9 @@ bool log_n_scalar(const double* x, double* y, std::size_t n) noexcept {
         if (!(bad & 2)) _mm_storeh_pd(y + i + 1, down);
       }
     }
-    irregular |= pending.finish(y);
+    irregular |= pending.finish(y, false);
   }
-  if (i < n) irregular |= not_finite(y[i] = log_scalar(x[i]));
+  irregular |= log_scalar_run(x, y, i, n);
   return irregular;
 }
 

@@ -78,13 +78,12 @@ TOV_AVX2 inline __m256d log4(const double* x, __m256i u, __m256d& err_mask_out) 
 }  // namespace
 
 TOV_AVX2 bool log_n_avx2(const double* x, double* y, std::size_t n) noexcept {
-  bool irregular = false;  // some result not finite: only the scalar function's lanes can be
   // A long result is streamed (paths.h) from its first 32-byte boundary on, the elements
   // before it given to the scalar function.
-  const bool stream = n >= STREAM_MIN && reinterpret_cast<std::uintptr_t>(y) % sizeof(double) == 0;
-  std::size_t i = 0;
-  if (stream)
-    for (; reinterpret_cast<std::uintptr_t>(y + i) % 32 != 0; ++i) irregular |= not_finite(y[i] = log_scalar(x[i]));
+  const std::size_t head = stream_start(y, n);
+  const bool stream = head < n;
+  std::size_t i = stream ? head : 0;
+  bool irregular = log_scalar_run(x, y, 0, i);  // some result not finite: only the scalar function's can be
   // Blocks of vectors without calls (so the constants stay in registers), then the
   // scalar form for the lanes left out: special values, subnormals, undecided ones.
   // Their inputs are taken before the whole vector is stored, so x may be y.
@@ -105,12 +104,9 @@ TOV_AVX2 bool log_n_avx2(const double* x, double* y, std::size_t n) noexcept {
       if (stream) _mm256_stream_pd(y + i, r);
       else _mm256_storeu_pd(y + i, r);
     }
-    if (!pending.empty()) {
-      if (stream) _mm_sfence();  // the streamed garbage lands before its lanes are rewritten
-      irregular |= pending.finish(y);
-    }
+    irregular |= pending.finish(y, stream);
   }
-  for (; i < n; ++i) irregular |= not_finite(y[i] = log_scalar(x[i]));
+  irregular |= log_scalar_run(x, y, i, n);
   if (stream) _mm_sfence();  // the streamed lines are visible before the function returns
   return irregular;
 }

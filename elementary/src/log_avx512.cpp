@@ -85,13 +85,12 @@ TOV_AVX512 inline __m512d log8(const double* x, __m512i u, __mmask8& err_mask_ou
 }  // namespace
 
 TOV_AVX512 bool log_n_avx512(const double* x, double* y, std::size_t n) noexcept {
-  bool irregular = false;  // some result not finite: only the scalar function's lanes can be
   // A long result is streamed (paths.h) from its first 32-byte boundary on, the elements
   // before it given to the scalar function.
-  const bool stream = n >= STREAM_MIN && reinterpret_cast<std::uintptr_t>(y) % sizeof(double) == 0;
-  std::size_t i = 0;
-  if (stream)
-    for (; reinterpret_cast<std::uintptr_t>(y + i) % 32 != 0; ++i) irregular |= not_finite(y[i] = log_scalar(x[i]));
+  const std::size_t head = stream_start(y, n);
+  const bool stream = head < n;
+  std::size_t i = stream ? head : 0;
+  bool irregular = log_scalar_run(x, y, 0, i);  // some result not finite: only the scalar function's can be
   // Blocks of vectors without calls (so the constants stay in registers), then the
   // scalar form for the lanes left out: special values, subnormals, undecided ones.
   // Their inputs are taken before the whole vector is stored, so x may be y.
@@ -116,12 +115,9 @@ TOV_AVX512 bool log_n_avx512(const double* x, double* y, std::size_t n) noexcept
         _mm512_storeu_pd(y + i, r);
       }
     }
-    if (!pending.empty()) {
-      if (stream) _mm_sfence();  // the streamed garbage lands before its lanes are rewritten
-      irregular |= pending.finish(y);
-    }
+    irregular |= pending.finish(y, stream);
   }
-  for (; i < n; ++i) irregular |= not_finite(y[i] = log_scalar(x[i]));
+  irregular |= log_scalar_run(x, y, i, n);
   if (stream) _mm_sfence();  // the streamed lines are visible before the function returns
   return irregular;
 }

@@ -14,6 +14,8 @@
 //   accurate path. The bounds are derived in docs/elementary.md.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -72,6 +74,21 @@ inline bool not_finite(double v) noexcept { return !__builtin_isfinite(v); }
 // The correctly rounded log of a positive finite double, by the accurate path alone.
 double log_accurate(double x) noexcept;
 
+// The scalar function on x[from, to) (the head before a streamed result's first
+// 32-byte boundary, the tail after the last vector): whether some result is not finite.
+inline bool log_scalar_run(const double* x, double* y, std::size_t from, std::size_t to) noexcept {
+  bool irregular = false;
+  for (std::size_t i = from; i < to; ++i) irregular |= not_finite(y[i] = log_scalar(x[i]));
+  return irregular;
+}
+
+// Where a result of n elements starts its streamed vector stores (paths.h): at its first
+// 32-byte boundary when it is long enough, else n (no streaming).
+inline std::size_t stream_start(const double* y, std::size_t n) noexcept {
+  if (n < STREAM_MIN || reinterpret_cast<std::uintptr_t>(y) % sizeof(double) != 0) return n;
+  return (32 - reinterpret_cast<std::uintptr_t>(y) % 32) % 32 / sizeof(double);
+}
+
 // The lanes of a block that the vector loop leaves to the scalar function (special
 // values, subnormals, undecided results), each with its input, taken before the vector's
 // result is stored: the loop may store whole vectors, those lanes included, even when y
@@ -87,14 +104,17 @@ public:
       ++count_;
     }
   }
-  // The scalar function on the lanes listed; whether some result is not finite.
-  bool finish(double* y) noexcept {
+  // The scalar function on the lanes listed; whether some result is not finite. After
+  // streaming stores, an sfence first: the streamed garbage lands before its lanes are
+  // written again.
+  bool finish(double* y, bool streamed) noexcept {
+    if (count_ == 0) return false;
+    if (streamed) _mm_sfence();
     bool irregular = false;
     for (std::size_t k = 0; k < count_; ++k) irregular |= not_finite(y[at_[k]] = log_scalar(x_[k]));
     count_ = 0;
     return irregular;
   }
-  bool empty() const noexcept { return count_ == 0; }
 
 private:
   std::size_t count_ = 0;
