@@ -1,18 +1,14 @@
-// Real columns through the elementary layer's array forms, a block at a time, so that
-// the check of a block's inputs reads them while they are still in the cache. Each check
-// compares doubles only: a NaN passes no test.
+// The checks of real columns that go through the elementary layer's array forms, made
+// only after the layer reports a result that is not finite. Each check compares doubles
+// only: a NaN passes no test.
 #pragma once
 
 #include <emmintrin.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <limits>
 
 namespace Tov::columns {
-
-// 8 KB of inputs and 8 KB of results: both stay in the first-level cache.
-inline constexpr std::size_t BLOCK = 1024;
 
 // The prefix test below compares two lanes at a time with SSE2 (part
 // of every x86-64 CPU): the compiler does not vectorize a reduction of comparisons of
