@@ -393,9 +393,17 @@ class Repl(unittest.TestCase):
         for attempt in (1, 2):
             self.pid, self.fd = pty.fork()
             if self.pid == 0:
-                os.execve(TOV, [TOV], env)
+                try:
+                    os.execve(TOV, [TOV], env)
+                finally:
+                    os._exit(127)  # never back into the test runner in the child
+            os.set_blocking(self.fd, False)
             self.buf = b""
-            if attempt == 2 or select.select([self.fd], [], [], 60.0)[0]:
+            end = time.monotonic() + 60.0
+            while attempt == 1 and not self.buf and time.monotonic() < end:
+                if self.pull(end - time.monotonic()) is None:
+                    break
+            if attempt == 2 or self.buf:
                 return
             sys.stderr.write("the REPL wrote nothing in 60 s (%s); starting it again\n" % self.child_state())
             self.stop()
@@ -436,6 +444,23 @@ class Repl(unittest.TestCase):
             parts.append("terminal: %s" % e)
         return "; ".join(parts)
 
+    def pull(self, timeout):
+        """Adds to self.buf what the REPL has written, waiting at most `timeout` seconds for
+        something; None once its side of the terminal is closed. The terminal is read even
+        when select() reports nothing, every half second: a wake-up lost on a loaded machine
+        then costs half a second instead of the test."""
+        select.select([self.fd], [], [], max(0.0, min(timeout, 0.5)))
+        try:
+            chunk = os.read(self.fd, 4096)
+        except BlockingIOError:
+            return b""
+        except OSError:  # EIO: the REPL has ended and closed the terminal
+            return None
+        if not chunk:
+            return None
+        self.buf += chunk
+        return chunk
+
     def expect(self, text, timeout=60.0):
         """Reads until `text` has appeared; returns everything up to and including it.
         The limit is generous: a sanitizer build on a busy machine can be slow to start."""
@@ -445,15 +470,8 @@ class Repl(unittest.TestCase):
             left = end - time.monotonic()
             if left <= 0:
                 self.fail("timed out waiting for %r; got %r (%s)" % (text, self.buf, self.child_state()))
-            r, _, _ = select.select([self.fd], [], [], left)
-            if r:
-                try:
-                    chunk = os.read(self.fd, 4096)
-                except OSError:
-                    chunk = b""
-                if not chunk:
-                    self.fail("the REPL ended while waiting for %r; got %r" % (text, self.buf))
-                self.buf += chunk
+            if self.pull(left) is None:
+                self.fail("the REPL ended while waiting for %r; got %r" % (text, self.buf))
         k = self.buf.index(want) + len(want)
         seen, self.buf = self.buf[:k], self.buf[k:]
         return seen.decode("utf-8", "replace")
@@ -465,12 +483,7 @@ class Repl(unittest.TestCase):
             pid, status = os.waitpid(self.pid, os.WNOHANG)
             if pid:
                 return os.waitstatus_to_exitcode(status)
-            r, _, _ = select.select([self.fd], [], [], 0.1)
-            if r:
-                try:
-                    self.buf += os.read(self.fd, 4096)
-                except OSError:
-                    pass
+            self.pull(0.1)
         self.fail("the REPL did not end; got %r" % self.buf)
 
     def type(self, keys):
