@@ -23,9 +23,7 @@ namespace {
 // 4 x 4 block transposed (three gathers took longer); each lane's entry found by scalar
 // code from the input's bits.
 TOV_AVX2 inline void entries4(const double* x, __m256d& r, __m256d& t_hi, __m256d& t_lo) noexcept {
-  const double* base = &logtab::TABLE[0].r;
-  const auto entry = [base, x](int k)
-                         TOV_AVX2 { return _mm256_loadu_pd(base + row_at(std::bit_cast<std::uint64_t>(x[k]))); };
+  const auto entry = [x](int k) TOV_AVX2 { return _mm256_loadu_pd(&entry_for(std::bit_cast<std::uint64_t>(x[k])).r); };
   const __m256d e0 = entry(0), e1 = entry(1), e2 = entry(2), e3 = entry(3);
   const __m256d a01 = _mm256_unpacklo_pd(e0, e1), a23 = _mm256_unpacklo_pd(e2, e3);  // {r r t_hi t_hi}
   const __m256d b01 = _mm256_unpackhi_pd(e0, e1), b23 = _mm256_unpackhi_pd(e2, e3);  // {R R t_lo t_lo}

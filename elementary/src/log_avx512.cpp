@@ -26,11 +26,9 @@ namespace {
 // 8 x 4 block transposed: eight loads and seven shuffles, where three gathers took
 // a third longer over the whole function.
 TOV_AVX512 inline void entries8(const double* x, __m512d& r, __m512d& t_hi, __m512d& t_lo) noexcept {
-  const double* base = &logtab::TABLE[0].r;
-  const auto at = [x](int k) { return row_at(std::bit_cast<std::uint64_t>(x[k])); };
-  const auto pair = [base, &at](int k) TOV_AVX512 {  // the entries of lanes k and k + 4
-    return _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_loadu_pd(base + at(k))), _mm256_loadu_pd(base + at(k + 4)),
-                              1);
+  const auto at = [x](int k) { return &entry_for(std::bit_cast<std::uint64_t>(x[k])).r; };
+  const auto pair = [&at](int k) TOV_AVX512 {  // the entries of lanes k and k + 4
+    return _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_loadu_pd(at(k))), _mm256_loadu_pd(at(k + 4)), 1);
   };
   const __m512d z0 = pair(0), z1 = pair(1), z2 = pair(2), z3 = pair(3);
   // {r0 r1 th0 th1 r4 r5 th4 th5}, {r2 r3 th2 th3 r6 r7 th6 th7}, the same with R and t_lo

@@ -44,9 +44,9 @@ inline constexpr std::int64_t E_BIAS_BITS = 0x4330000000000800;
 inline constexpr double E_BIAS = 0x1.0000000000800p52;  // 2^52 + 2048
 }  // namespace logc
 
-// The word offset of each entry of the table by the top 9 bits of the significand: j
+// The byte offset of each entry of the table by the top 9 bits of the significand: j
 // is a function of them (j = round(256 m), m halved from 1.4140625 on), so a lane's
-// entry is three operations on the input's bits away.
+// entry is three operations on the input's bits away, the last one an address.
 struct RowOffsets {
   std::uint16_t at[512];
 };
@@ -56,17 +56,18 @@ constexpr RowOffsets row_offsets() {
     const std::uint64_t f = static_cast<std::uint64_t>(key) << 43;
     const std::uint64_t M = (f | (std::uint64_t{1} << 52)) << (f >= logc::HIGH_F ? 0 : 1);
     const int j = static_cast<int>((M + (std::uint64_t{1} << 44)) >> 45);
-    o.at[key] = static_cast<std::uint16_t>(sizeof(logtab::Entry) / sizeof(double) * (j - logtab::FIRST));
+    o.at[key] = static_cast<std::uint16_t>(sizeof(logtab::Entry) * static_cast<std::size_t>(j - logtab::FIRST));
   }
   return o;
 }
 inline constexpr RowOffsets ROW_AT = row_offsets();
+static_assert(sizeof(logtab::TABLE) <= 65536, "byte offsets in 16 bits");
 
-// The offset in doubles of the table entry for the bits u of a positive normal double
-// (any bits give an offset within the table).
-inline std::uint32_t row_at(std::uint64_t u) noexcept { return ROW_AT.at[(u >> 43) & 511]; }
+// The table entry for the bits u of a positive normal double (any bits give an entry
+// of the table).
 inline const logtab::Entry& entry_for(std::uint64_t u) noexcept {
-  return logtab::TABLE[row_at(u) / (sizeof(logtab::Entry) / sizeof(double))];
+  return *reinterpret_cast<const logtab::Entry*>(reinterpret_cast<const char*>(logtab::TABLE) +
+                                                 ROW_AT.at[(u >> 43) & 511]);
 }
 
 inline bool not_finite(double v) noexcept { return !__builtin_isfinite(v); }
