@@ -111,9 +111,10 @@ inline void fast(const Reduced& r, double& hi, double& lo) noexcept {
 // zh + zl from the significand cut after its 40th bit: mh r has at most 53 bits and
 // lies within 2^-8 of 1, so mh r - 1 is exact, and so is (m - mh) r, of 26 bits.
 // With Fma (the build for CPUs with AVX2 and FMA) it forms m r - 1 as the vector forms
-// do, from the exact product m r = ph + pl (ph - 1 is exact, and unless it is 0,
-// ulp(ph) >= 2 |pl|), and fuses the polynomial and the small products (fewer roundings:
-// the bound holds).
+// do, from the exact product m r = ph + pl: ph - 1 (exact) goes whole into the exact sum
+// with a, pl into low (pl = 0 where r = 1, |pl| <= 2^-54 elsewhere, where |log x| >=
+// 2^-8.05), and z = RN(ph - 1 + pl) into the polynomial; it fuses the polynomial and the
+// small products (fewer roundings: the bound holds).
 template <bool Fma = false>
 [[gnu::always_inline]] inline void first(std::uint64_t u, std::int64_t adj, double& s, double& low,
                                          double& ziv) noexcept {
@@ -127,24 +128,26 @@ template <bool Fma = false>
                               static_cast<std::uint64_t>(adj);
   const double ed = std::bit_cast<double>(ebits) - logc::E_BIAS;
   const double m = std::bit_cast<double>(mbits);
-  double z, zt;
+  double z, head, tail;  // z = RN(w) for the polynomial; w = head + tail exactly
   if constexpr (Fma) {
     const double ph = m * t.r;
-    const double pl = __builtin_fma(m, t.r, -ph);
-    fast_two_sum(ph - 1.0, pl, z, zt);  // exact
+    tail = __builtin_fma(m, t.r, -ph);
+    head = ph - 1.0;  // exact
+    z = head + tail;
   } else {
     const double mh = std::bit_cast<double>(mbits & ~std::uint64_t{0x1fff});
     const double zh = mh * t.r - 1.0;  // exact
     const double zl = (m - mh) * t.r;  // exact
-    fast_two_sum(zh, zl, z, zt);       // exact: |zh| >= |zl|, or else the sum itself is exact
+    fast_two_sum(zh, zl, z, tail);     // exact: |zh| >= |zl|, or else the sum itself is exact
+    head = z;
   }
   const double a = mul_add<Fma>(ed, logtab::LN2_HI, t.t_hi);  // exact
   double c;
-  fast_two_sum(a, z, s, c);
+  fast_two_sum(a, head, s, c);
   const double q = mul_add<Fma>(
       z, mul_add<Fma>(z, mul_add<Fma>(z, mul_add<Fma>(z, logc::C7, logc::C6), logc::C5), logc::C4), logc::C3);
   const double p = (z * z) * mul_add<Fma>(z, q, -0.5);
-  low = c + ((zt + mul_add<Fma>(ed, logtab::LN2_LO, t.t_lo)) + p);
+  low = c + ((tail + mul_add<Fma>(ed, logtab::LN2_LO, t.t_lo)) + p);
   ziv = ed == 0.0 ? logc::ZIV1 : logc::ZIV1_FAR;
 }
 

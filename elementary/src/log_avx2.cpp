@@ -45,16 +45,16 @@ TOV_AVX2 inline __m256d log4(const double* x, __m256i u, __m256d& err_mask_out) 
       _mm256_castsi256_pd(_mm256_xor_si256(_mm256_srli_epi64(tmp, 52), _mm256_set1_epi64x(logc::E_BIAS_BITS))),
       _mm256_set1_pd(logc::E_BIAS));
 
-  // z + zt = m r - 1 exactly: m r = ph + pl, ph - 1 is exact (Sterbenz) and, unless it
-  // is 0, at least ulp(ph) >= 2 |pl|, so the fast two-sum is exact.
+  // w = m r - 1 = zh + pl exactly: m r = ph + pl and ph - 1 is exact (Sterbenz). The
+  // polynomial takes z = RN(w); the sum takes zh whole, s + c = a + zh exactly, and pl
+  // goes into low (pl = 0 where r = 1, and |pl| <= 2^-54 elsewhere, where |log x| >= 2^-8.05).
   const __m256d ph = _mm256_mul_pd(m, r);
   const __m256d pl = _mm256_fmsub_pd(m, r, ph);
   const __m256d zh = _mm256_sub_pd(ph, _mm256_set1_pd(1.0));
   const __m256d z = _mm256_add_pd(zh, pl);
-  const __m256d zt = _mm256_sub_pd(pl, _mm256_sub_pd(z, zh));
   const __m256d a = _mm256_fmadd_pd(ed, _mm256_set1_pd(logtab::LN2_HI), t_hi);  // exact
-  const __m256d s = _mm256_add_pd(a, z);
-  const __m256d c = _mm256_sub_pd(z, _mm256_sub_pd(s, a));
+  const __m256d s = _mm256_add_pd(a, zh);
+  const __m256d c = _mm256_sub_pd(zh, _mm256_sub_pd(s, a));
 
   __m256d q = _mm256_fmadd_pd(z, _mm256_set1_pd(logc::C7), _mm256_set1_pd(logc::C6));
   q = _mm256_fmadd_pd(z, q, _mm256_set1_pd(logc::C5));
@@ -62,13 +62,14 @@ TOV_AVX2 inline __m256d log4(const double* x, __m256i u, __m256d& err_mask_out) 
   q = _mm256_fmadd_pd(z, q, _mm256_set1_pd(logc::C3));
   const __m256d p = _mm256_mul_pd(_mm256_mul_pd(z, z), _mm256_fmadd_pd(z, q, _mm256_set1_pd(-0.5)));
   const __m256d low = _mm256_add_pd(
-      c, _mm256_add_pd(_mm256_add_pd(zt, _mm256_fmadd_pd(ed, _mm256_set1_pd(logtab::LN2_LO), t_lo)), p));
+      c, _mm256_add_pd(_mm256_add_pd(pl, _mm256_fmadd_pd(ed, _mm256_set1_pd(logtab::LN2_LO), t_lo)), p));
 
   const __m256d ziv = _mm256_blendv_pd(_mm256_set1_pd(logc::ZIV1_FAR), _mm256_set1_pd(logc::ZIV1),
                                        _mm256_cmp_pd(ed, _mm256_setzero_pd(), _CMP_EQ_OQ));
-  const __m256d err = _mm256_mul_pd(ziv, _mm256_andnot_pd(_mm256_set1_pd(-0.0), s));
-  const __m256d down = _mm256_add_pd(s, _mm256_sub_pd(low, err));
-  const __m256d up = _mm256_add_pd(s, _mm256_add_pd(low, err));
+  // low -+ err with err = ziv |s| (exact: ziv is a power of 2), each rounded once
+  const __m256d abs_s = _mm256_andnot_pd(_mm256_set1_pd(-0.0), s);
+  const __m256d down = _mm256_add_pd(s, _mm256_fnmadd_pd(ziv, abs_s, low));
+  const __m256d up = _mm256_add_pd(s, _mm256_fmadd_pd(ziv, abs_s, low));
   err_mask_out = _mm256_cmp_pd(down, up, _CMP_NEQ_UQ);
   return down;
 }

@@ -52,16 +52,16 @@ TOV_AVX512 inline __m512d log8(const double* x, __m512i u, __mmask8& err_mask_ou
   const __m512d magic = _mm512_set1_pd(0x1.8p52);
   const __m512d ed = _mm512_sub_pd(_mm512_castsi512_pd(_mm512_add_epi64(e, _mm512_castpd_si512(magic))), magic);
 
-  // z + zt = m r - 1 exactly: m r = ph + pl, ph - 1 is exact (Sterbenz) and, unless it
-  // is 0, at least ulp(ph) >= 2 |pl|, so the fast two-sum is exact.
+  // w = m r - 1 = zh + pl exactly: m r = ph + pl and ph - 1 is exact (Sterbenz). The
+  // polynomial takes z = RN(w); the sum takes zh whole, s + c = a + zh exactly, and pl
+  // goes into low (pl = 0 where r = 1, and |pl| <= 2^-54 elsewhere, where |log x| >= 2^-8.05).
   const __m512d ph = _mm512_mul_pd(m, r);
   const __m512d pl = _mm512_fmsub_pd(m, r, ph);
   const __m512d zh = _mm512_sub_pd(ph, _mm512_set1_pd(1.0));
   const __m512d z = _mm512_add_pd(zh, pl);
-  const __m512d zt = _mm512_sub_pd(pl, _mm512_sub_pd(z, zh));
   const __m512d a = _mm512_fmadd_pd(ed, _mm512_set1_pd(logtab::LN2_HI), t_hi);  // exact
-  const __m512d s = _mm512_add_pd(a, z);
-  const __m512d c = _mm512_sub_pd(z, _mm512_sub_pd(s, a));
+  const __m512d s = _mm512_add_pd(a, zh);
+  const __m512d c = _mm512_sub_pd(zh, _mm512_sub_pd(s, a));
 
   __m512d q = _mm512_fmadd_pd(z, _mm512_set1_pd(logc::C7), _mm512_set1_pd(logc::C6));
   q = _mm512_fmadd_pd(z, q, _mm512_set1_pd(logc::C5));
@@ -69,13 +69,14 @@ TOV_AVX512 inline __m512d log8(const double* x, __m512i u, __mmask8& err_mask_ou
   q = _mm512_fmadd_pd(z, q, _mm512_set1_pd(logc::C3));
   const __m512d p = _mm512_mul_pd(_mm512_mul_pd(z, z), _mm512_fmadd_pd(z, q, _mm512_set1_pd(-0.5)));
   const __m512d low = _mm512_add_pd(
-      c, _mm512_add_pd(_mm512_add_pd(zt, _mm512_fmadd_pd(ed, _mm512_set1_pd(logtab::LN2_LO), t_lo)), p));
+      c, _mm512_add_pd(_mm512_add_pd(pl, _mm512_fmadd_pd(ed, _mm512_set1_pd(logtab::LN2_LO), t_lo)), p));
 
   const __m512d ziv = _mm512_mask_blend_pd(_mm512_cmpeq_epi64_mask(e, _mm512_setzero_si512()),
                                            _mm512_set1_pd(logc::ZIV1_FAR), _mm512_set1_pd(logc::ZIV1));
-  const __m512d err = _mm512_mul_pd(ziv, _mm512_abs_pd(s));
-  const __m512d down = _mm512_add_pd(s, _mm512_sub_pd(low, err));
-  const __m512d up = _mm512_add_pd(s, _mm512_add_pd(low, err));
+  // low -+ err with err = ziv |s| (exact: ziv is a power of 2), each rounded once
+  const __m512d abs_s = _mm512_abs_pd(s);
+  const __m512d down = _mm512_add_pd(s, _mm512_fnmadd_pd(ziv, abs_s, low));
+  const __m512d up = _mm512_add_pd(s, _mm512_fmadd_pd(ziv, abs_s, low));
   err_mask_out = _mm512_cmp_pd_mask(down, up, _CMP_NEQ_UQ);
   return down;
 }
