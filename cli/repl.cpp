@@ -1,6 +1,8 @@
 #include "repl.h"
 
+#include <pthread.h>
 #include <sys/ioctl.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -133,8 +135,28 @@ char** complete(const char* text, int, int) {
 #endif
 
 volatile std::sig_atomic_t interrupted = 0;
+volatile std::sig_atomic_t in_line_editor = 0;  // inside readline()
 
-extern "C" void on_interrupt(int) { interrupted = 1; }
+// A Ctrl-C ends the line being edited by interrupting the line editor's read. One that
+// arrives while the editor is between reads (drawing the last key, under load) would
+// interrupt nothing, and the editor would go back to reading with the line still open:
+// so while the editor runs, an interrupt also starts a timer whose signal (no
+// SA_RESTART either) interrupts the read the editor goes back to, every 20 ms until
+// readline() has returned.
+void poke_line_editor_soon() {
+    itimerval t{};
+    t.it_value.tv_usec = 20000;
+    setitimer(ITIMER_REAL, &t, nullptr);
+}
+
+extern "C" void on_interrupt(int) {
+    interrupted = 1;
+    if (in_line_editor) poke_line_editor_soon();
+}
+
+extern "C" void on_poke(int) {
+    if (interrupted && in_line_editor) poke_line_editor_soon();
+}
 
 // Ctrl-C sets `interrupted` while installed (no SA_RESTART: a read in progress returns).
 class CatchInterrupt {
@@ -144,11 +166,19 @@ public:
         sa.sa_handler = on_interrupt;
         sigemptyset(&sa.sa_mask);
         sigaction(SIGINT, &sa, &before_);
+        struct sigaction poke {};
+        poke.sa_handler = on_poke;
+        sigemptyset(&poke.sa_mask);
+        sigaction(SIGALRM, &poke, &before_poke_);
     }
-    ~CatchInterrupt() { sigaction(SIGINT, &before_, nullptr); }
+    ~CatchInterrupt() {
+        sigaction(SIGINT, &before_, nullptr);
+        sigaction(SIGALRM, &before_poke_, nullptr);
+    }
 
 private:
     struct sigaction before_ {};
+    struct sigaction before_poke_ {};
 };
 
 enum class Read { Line, Interrupted, End };
@@ -157,7 +187,11 @@ enum class Read { Line, Interrupted, End };
 Read read_line(const char* prompt, std::string& line) {
     interrupted = 0;
 #ifdef TOV_HAVE_EDITLINE
+    in_line_editor = 1;
     char* got = readline(prompt);
+    in_line_editor = 0;
+    const itimerval off{};
+    setitimer(ITIMER_REAL, &off, nullptr);  // a poke still pending is not needed any more
     if (!got) {
         if (interrupted) {
             std::fputs("\n", stdout);
@@ -195,15 +229,29 @@ bool evaluate(Session& session, const std::string& text, Outcome& out) {
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     job->session.evaluator().cancel = cancel;
     std::future<void> finished = job->done.get_future();
-    std::thread([job] {
-        try {
-            job->outcome = job->session.run_line(job->text);
-        } catch (...) {
-            job->outcome.kind = Outcome::Kind::HostError;
-            job->outcome.message = "out of memory";
+    // The worker starts with every signal blocked, so that Ctrl-C is always handled on
+    // this thread, where the line editor's handlers expect it.
+    struct BlockSignals {
+        sigset_t before;
+        BlockSignals() {
+            sigset_t all;
+            sigfillset(&all);
+            pthread_sigmask(SIG_BLOCK, &all, &before);
         }
-        job->done.set_value();
-    }).detach();
+        ~BlockSignals() { pthread_sigmask(SIG_SETMASK, &before, nullptr); }
+    };
+    {
+        const BlockSignals blocked;  // for the worker's start only
+        std::thread([job] {
+            try {
+                job->outcome = job->session.run_line(job->text);
+            } catch (...) {
+                job->outcome.kind = Outcome::Kind::HostError;
+                job->outcome.message = "out of memory";
+            }
+            job->done.set_value();
+        }).detach();
+    }
     while (finished.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
         if (interrupted) {
             cancel->store(true);

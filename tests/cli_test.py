@@ -9,6 +9,7 @@ import os
 import pty
 import random
 import select
+import shutil
 import struct
 import subprocess
 import sys
@@ -380,21 +381,21 @@ class Repl(unittest.TestCase):
         self.home = tempfile.TemporaryDirectory()
         self.start(TERM="dumb")
 
-    def start(self, **env_changes):
+    def start(self, wrapper=(), **env_changes):
         env = dict(os.environ, HOME=self.home.name, LANG="C.UTF-8")
         env.pop("LC_ALL", None)
         env.pop("LC_CTYPE", None)
         env.pop("NO_COLOR", None)
         env.update(env_changes)
-        # Once in hundreds of CI runs, under the sanitizers on a loaded machine, a REPL sat
-        # at its prompt while its greeting never reached this side of the terminal. Such a
-        # start is reported with the process's state and made once more; a second silent
-        # start fails the test at its first expect().
+        # A start that shows nothing in a minute (a sanitizer build on a loaded machine) is
+        # reported with the process's state and made once more; a second silent start
+        # fails the test at its first expect().
         for attempt in (1, 2):
             self.pid, self.fd = pty.fork()
             if self.pid == 0:
                 try:
-                    os.execve(TOV, [TOV], env)
+                    argv = list(wrapper) + [TOV]
+                    os.execve(argv[0], argv, env)
                 finally:
                     os._exit(127)  # never back into the test runner in the child
             os.set_blocking(self.fd, False)
@@ -624,6 +625,28 @@ class Repl(unittest.TestCase):
         self.assertIn("error: unknown name 'y'", self.expect("tov> "))
         self.send("quit")
         self.assertEqual(self.wait_exit(), 0)
+
+    @unittest.skipUnless(shutil.which("strace"), "needs strace")
+    def test_ctrl_c_between_two_reads_of_the_line_editor_drops_the_line(self):
+        # strace holds the REPL for 200 ms after each of its writes has been done: a
+        # Ctrl-C sent as soon as the echo of a key shows lands while the line editor is
+        # between that write and its next read, where it interrupts no read. The line
+        # must be dropped all the same, not left open until another key arrives.
+        self.stop()
+        self.start(wrapper=("/usr/bin/strace", "-o", "/dev/null", "-e", "trace=write", "-e",
+                            "inject=write:delay_exit=200000"), TERM="dumb")
+        self.expect("tov> ")
+        try:
+            self.expect("tov> ", timeout=1.0)  # a prompt drawn once more is not the one awaited below
+        except AssertionError:
+            pass
+        self.buf = b""
+        self.type(b"abs(12")
+        self.expect("abs(12")
+        os.write(self.fd, b"\x03")
+        self.expect("\ntov> ", timeout=15)
+        self.send("abs(-5)")
+        self.assertIn("\r\n5\r\n", self.expect("tov> "))
 
     def test_history_survives_a_killed_terminal(self):
         self.expect("tov> ")
