@@ -5,7 +5,8 @@
 //   x = 2^e m, 0.70703125 <= m < 1.4140625, j = round(256 m),
 //   w = m r_j - 1 exactly (|w| < 2^-8.47), log x = e log 2 - log r_j + log1p(w).
 // First stage (plain doubles; every path): w = z + zt with z = RN(w),
-//   log1p(w) ~ z + zt + z^2 (-1/2 + z (c3 + z (c4 + ... + z c7))),
+//   log1p(w) ~ z + zt + z^2 (-1/2 + z (c3 + z (c4 + ... + z c7))); with FMA, w =
+//   (ph - 1) + pl from the exact product m r, the sums taking those two in place of z, zt,
 //   relative error below 1.53 2^-60 (below 2^-66.38 when e != 0), accepted when
 //   s + (low -+ err) round alike, err = 2^-59 |s| (2^-65 |s| when e != 0); about 2
 //   inputs in 100 near 1 fail, 3 in 10,000 elsewhere.
