@@ -113,8 +113,9 @@ inline void fast(const Reduced& r, double& hi, double& lo) noexcept {
 // With Fma (the build for CPUs with AVX2 and FMA) it forms m r - 1 as the vector forms
 // do, from the exact product m r = ph + pl: ph - 1 (exact) goes whole into the exact sum
 // with a, pl into low (pl = 0 where r = 1, |pl| <= 2^-54 elsewhere, where |log x| >=
-// 2^-8.05), and z = RN(ph - 1 + pl) into the polynomial; it fuses the polynomial and the
-// small products (fewer roundings: the bound holds).
+// 2^-8.05), and z = RN(ph - 1 + pl) into the polynomial, by one fused operation on m
+// and r that does not wait for the pair; it fuses the polynomial and the small products
+// (fewer roundings: the bound holds).
 template <bool Fma = false>
 [[gnu::always_inline]] inline void first(std::uint64_t u, std::int64_t adj, double& s, double& low,
                                          double& ziv) noexcept {
@@ -132,8 +133,8 @@ template <bool Fma = false>
   if constexpr (Fma) {
     const double ph = m * t.r;
     tail = __builtin_fma(m, t.r, -ph);
-    head = ph - 1.0;  // exact
-    z = head + tail;
+    head = ph - 1.0;                  // exact
+    z = __builtin_fma(m, t.r, -1.0);  // RN(head + tail), not waiting for them
   } else {
     const double mh = std::bit_cast<double>(mbits & ~std::uint64_t{0x1fff});
     const double zh = mh * t.r - 1.0;  // exact

@@ -46,12 +46,13 @@ TOV_AVX2 inline __m256d log4(const double* x, __m256i u, __m256d& err_mask_out) 
       _mm256_set1_pd(logc::E_BIAS));
 
   // w = m r - 1 = zh + pl exactly: m r = ph + pl and ph - 1 is exact (Sterbenz). The
-  // polynomial takes z = RN(w); the sum takes zh whole, s + c = a + zh exactly, and pl
-  // goes into low (pl = 0 where r = 1, and |pl| <= 2^-54 elsewhere, where |log x| >= 2^-8.05).
+  // polynomial takes z = RN(w), fused from m and r without waiting for zh and pl; the sum
+  // takes zh whole, s + c = a + zh exactly, and pl goes into low (pl = 0 where r = 1,
+  // and |pl| <= 2^-54 elsewhere, where |log x| >= 2^-8.05).
   const __m256d ph = _mm256_mul_pd(m, r);
   const __m256d pl = _mm256_fmsub_pd(m, r, ph);
   const __m256d zh = _mm256_sub_pd(ph, _mm256_set1_pd(1.0));
-  const __m256d z = _mm256_add_pd(zh, pl);
+  const __m256d z = _mm256_fmsub_pd(m, r, _mm256_set1_pd(1.0));                 // RN(zh + pl), not waiting for them
   const __m256d a = _mm256_fmadd_pd(ed, _mm256_set1_pd(logtab::LN2_HI), t_hi);  // exact
   const __m256d s = _mm256_add_pd(a, zh);
   const __m256d c = _mm256_sub_pd(zh, _mm256_sub_pd(s, a));
