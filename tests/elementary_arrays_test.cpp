@@ -57,6 +57,35 @@ TEST(ElementaryArrays, LogHardestCasesGiveTheAccuratePathsBits) {
     }
 }
 
+// Both edges of every interval of log's table, where |m r - 1| is largest, in the
+// binade around 1 (e = 0, where the first stage's rounding test is widest and its
+// error largest relative to log x) and beyond it: an error of a few units of 2^-60 in
+// the first stage of any path (a term left out of m r - 1, say) gives other bits here.
+TEST(ElementaryArrays, LogAtTheTableEdgesGivesTheAccuratePathsBits) {
+    std::vector<double> xs;
+    for (int j = 181; j <= 362; ++j)
+        for (const double edge : {j - 0.5, j + 0.5})
+            for (const double scale : {1.0, 2.0, 0.5, 0x1p-700, 0x1p+900}) {
+                double below = edge / 256, above = below;  // 24 doubles on each side
+                for (int k = 0; k < 24; ++k) {
+                    xs.push_back(below * scale);
+                    xs.push_back(above * scale);
+                    below = std::nextafter(below, 0.0);
+                    above = std::nextafter(above, 4.0);
+                }
+            }
+    std::vector<double> y(xs.size()), want(xs.size());
+    for (std::size_t i = 0; i < xs.size(); ++i) want[i] = el::detail::log_accurate(xs[i]);
+    for (const Available& av : available_paths()) {
+        av.table->log_n(xs.data(), y.data(), xs.size());
+        for (std::size_t i = 0; i < xs.size(); ++i) {
+            ASSERT_PRED2(same, y[i], want[i]) << "array form, " << el::path_name(av.path) << ", x = " << xs[i];
+            ASSERT_PRED2(same, av.table->scalar_log(xs[i]), want[i])
+                << "scalar build, " << el::path_name(av.path) << ", x = " << xs[i];
+        }
+    }
+}
+
 // ---- the memory-bound primitives: every path gives the bits of the plain loop ----
 
 TEST(ElementaryArrays, EveryPathMatchesTheDefinition) {
