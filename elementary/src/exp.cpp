@@ -126,10 +126,13 @@ double exp_ends(double x, const ExpDD& z) noexcept {
 
 namespace detail {
 
-// The scalar function's body; with Fma, compiled (inlined) into a function for CPUs
-// with AVX2 and FMA: three-operand instructions and fused steps in the first stage.
-template <bool Fma>
-[[gnu::always_inline]] inline double exp_body(double x) noexcept {
+// What the first stage leaves: NaN, the infinities, the overflow and underflow ends,
+// the results below the normal range and the undecided ones. Kept out of line (one copy
+// for both builds: the later stages use no FMA) so that the first stage's function
+// needs no stack frame and ends in a jump here.
+namespace {
+
+[[gnu::noinline, gnu::cold]] double exp_rest(double x) noexcept {
   const double ax = __builtin_fabs(x);
   if (!(ax <= 709.0)) {  // NaN, infinities, the overflow and underflow ends
     if (x != x) return x + x;
@@ -137,18 +140,30 @@ template <bool Fma>
     if (x < -745.2) return 0x1p-1074 * 0.25;  // +0, also for x = -inf
     return exp_ends(x, exp_fast_core(x));
   }
-  // The first stage holds for any |x| <= 709 (k = 0 below 2^-11 keeps every step exact).
-  const Exp1 z1 = exp1_core<Fma>(x);
-  if (z1.e >= -1021) {
-    const double up = z1.th + (z1.lo + expc::ZIV1), dn = z1.th + (z1.lo - expc::ZIV1);
-    if (up == dn) return up * std::bit_cast<double>(static_cast<std::uint64_t>(z1.e + 1023) << 52);
-  }
   if (ax < 0x1p-54) return 1.0 + x;  // e^x rounds to 1
   const ExpDD z = exp_fast_core(x);
   if (z.e < -1021) return exp_ends(x, z);
   const double up = z.hi + (z.lo + expc::ZIV), dn = z.hi + (z.lo - expc::ZIV);
   if (up == dn) return up * pow2(z.e);
   return exp_accurate(x);
+}
+
+}  // namespace
+
+// The scalar function's body; with Fma, compiled (inlined) into a function for CPUs
+// with AVX2 and FMA: three-operand instructions and fused steps in the first stage.
+template <bool Fma>
+[[gnu::always_inline]] inline double exp_body(double x) noexcept {
+  // The first stage holds for any |x| <= 709 (k = 0 below 2^-11 keeps every step exact).
+  if (__builtin_fabs(x) <= 709.0) [[likely]] {
+    const Exp1 z1 = exp1_core<Fma>(x);
+    if (z1.e >= -1021) [[likely]] {
+      const double up = z1.th + (z1.lo + expc::ZIV1), dn = z1.th + (z1.lo - expc::ZIV1);
+      if (up == dn) [[likely]]
+        return up * std::bit_cast<double>(static_cast<std::uint64_t>(z1.e + 1023) << 52);
+    }
+  }
+  return exp_rest(x);
 }
 
 double exp_baseline(double x) noexcept { return exp_body<false>(x); }

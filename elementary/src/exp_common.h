@@ -85,6 +85,13 @@ struct Exp1 {
   int e;
 };
 
+// The integer k of sh = t + SHIFT rounded, |t| < 2^51: sh lies in [2^52, 2^53), where
+// the significand field is 2^51 + k (one move from the register instead of a
+// conversion of sh - SHIFT).
+inline std::int64_t shifted_integer(double sh) noexcept {
+  return static_cast<std::int64_t>(std::bit_cast<std::uint64_t>(sh) - std::bit_cast<std::uint64_t>(expc::SHIFT));
+}
+
 // The first stage of exp, 2^-54 <= |x| <= 746. With Fma, the products and sums the
 // vector forms fuse are fused here too (only fewer roundings: the bound holds).
 template <bool Fma = false>
@@ -92,8 +99,9 @@ template <bool Fma = false>
   using namespace expc;
   using namespace expt;
   const double t = x * INV_F;
-  const double kd = (t + SHIFT) - SHIFT;
-  const auto k = static_cast<std::int64_t>(kd);
+  const double sh = t + SHIFT;
+  const double kd = sh - SHIFT;
+  const std::int64_t k = shifted_integer(sh);
   const double r1 = mul_add<Fma>(-kd, F1, x);  // exact
   const double r = mul_add<Fma>(-kd, F2, r1);
   const double z = r * r;

@@ -62,7 +62,8 @@ double hyp_exp_accurate(double x, bool is_sinh) noexcept {
 
 // 2^e y for a y in [0.5, 4) that passed the rounding test; overflows to inf when it must.
 inline double scale_up(double y, int e) noexcept {
-  if (e <= 1022) return y * pow2(e);
+  if (e <= 1022) [[likely]]
+    return y * pow2(e);
   return (y * pow2(e - 1)) * 2.0;
 }
 
@@ -120,8 +121,9 @@ template <bool Fma>
   using namespace expc;
   using namespace expt;
   const double t = a * INV_F;
-  const double kd = (t + SHIFT) - SHIFT;
-  const auto k = static_cast<std::int64_t>(kd);
+  const double sh = t + SHIFT;
+  const double kd = sh - SHIFT;
+  const std::int64_t k = shifted_integer(sh);
   const double r1 = mul_add<Fma>(-kd, F1, a);  // exact
   const double r = mul_add<Fma>(-kd, F2, r1);
   const double z = r * r;
@@ -132,7 +134,7 @@ template <bool Fma>
   res.e = static_cast<int>(k >> 9);
   const double tha = F[2 * ja];
   const double loa = mul_add<Fma>(tha, mul_add<Fma>(z, qe + rq, r), F[2 * ja + 1]);
-  if (a >= HYP_ONE_SIDED) {
+  if (a >= HYP_ONE_SIDED) [[unlikely]] {
     res.h = tha;
     res.l = loa;
     res.err = ZIV1 + 0x1p-60;
@@ -184,8 +186,12 @@ template <bool Fma>
   return sinh_accurate(x);
 }
 
-template <bool Fma>
-[[gnu::always_inline]] inline double cosh_body(double x) noexcept {
+namespace {
+
+// What cosh's first stage leaves: NaN, the infinities and overflow, |x| < 2^-26, the
+// undecided results. Out of line (one copy for both builds: the later stages use no
+// FMA), so that the first stage's function keeps only the likely path.
+[[gnu::noinline, gnu::cold]] double cosh_rest(double x) noexcept {
   const double a = __builtin_fabs(x);
   if (!(a < expc::HYP_OVERFLOW)) {
     if (x != x) return x + x;
@@ -193,11 +199,23 @@ template <bool Fma>
   }
   if (a < 0x1p-26) return 1.0;  // cosh x - 1 < 2^-53
   double y;
-  const HypDD d1 = hyp1_core<Fma>(a, false);
-  if (decided(d1.h, d1.l, d1.err, y)) return scale_up(y, d1.e - 1);
   const HypDD d = hyp_fast_core(a, false);
   if (decided(d.h, d.l, d.err, y)) return scale_up(y, d.e - 1);
   return cosh_accurate(x);
+}
+
+}  // namespace
+
+template <bool Fma>
+[[gnu::always_inline]] inline double cosh_body(double x) noexcept {
+  const double a = __builtin_fabs(x);
+  if (a < expc::HYP_OVERFLOW && a >= 0x1p-26) [[likely]] {
+    double y;
+    const HypDD d1 = hyp1_core<Fma>(a, false);
+    if (decided(d1.h, d1.l, d1.err, y)) [[likely]]
+      return scale_up(y, d1.e - 1);
+  }
+  return cosh_rest(x);
 }
 
 double sinh_baseline(double x) noexcept { return sinh_body<false>(x); }
