@@ -149,7 +149,11 @@ template <bool Fma = false>
       z, mul_add<Fma>(z, mul_add<Fma>(z, mul_add<Fma>(z, logc::C7, logc::C6), logc::C5), logc::C4), logc::C3);
   const double p = (z * z) * mul_add<Fma>(z, q, -0.5);
   low = c + ((tail + mul_add<Fma>(ed, logtab::LN2_LO, t.t_lo)) + p);
-  ziv = ed == 0.0 ? logc::ZIV1 : logc::ZIV1_FAR;
+  // ZIV1 where e = 0, else ZIV1_FAR, selected by a mask and an exact sum: a conditional
+  // here became two taken branches on the common path (e != 0)
+  const __m128d near1 = _mm_cmpeq_sd(_mm_set_sd(ed), _mm_setzero_pd());
+  ziv = _mm_cvtsd_f64(
+      _mm_add_sd(_mm_set_sd(logc::ZIV1_FAR), _mm_and_pd(near1, _mm_set_sd(logc::ZIV1 - logc::ZIV1_FAR))));
 }
 
 // The inputs the first stage leaves undecided (about 2 in 100): the second stage,
@@ -169,9 +173,11 @@ template <bool Fma = false>
 [[gnu::always_inline]] inline double log_positive_normal(std::uint64_t u, std::int64_t adj) noexcept {
   double hi, lo, ziv;
   first<Fma>(u, adj, hi, lo, ziv);
-  const double err = ziv * __builtin_fabs(hi);  // hi = 0 only for x = 1, where lo = 0
-  const double down = hi + (lo - err);
-  if (down == hi + (lo + err)) [[likely]]
+  // lo -+ err with err = ziv |hi|, exact (ziv is a power of 2 and |hi| >= 2^-54 but for
+  // x = 1, where hi = lo = 0), so each is rounded once, fused or not
+  const double abs_hi = __builtin_fabs(hi);
+  const double down = hi + mul_add<Fma>(-ziv, abs_hi, lo);
+  if (down == hi + mul_add<Fma>(ziv, abs_hi, lo)) [[likely]]
     return down;
   return log_second(u, adj);
 }
