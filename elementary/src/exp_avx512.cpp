@@ -47,11 +47,14 @@ struct Exp1Avx512 {
     using namespace expt;
     // |x| <= 707 keeps the result normal and finite; NaN fails every comparison.
     ok = _mm512_cmp_pd_mask(_mm512_abs_pd(x), _mm512_set1_pd(707.0), _CMP_LE_OQ);
-    const __m512d t = _mm512_mul_pd(x, _mm512_set1_pd(INV_G));
-    const __m512d sh = _mm512_add_pd(t, _mm512_set1_pd(SHIFT));
-    const __m512d kd = _mm512_sub_pd(sh, _mm512_set1_pd(SHIFT));
-    const __m512d r1 = _mm512_fnmadd_pd(kd, _mm512_set1_pd(G1), x);  // exact
-    const __m512d r = _mm512_fnmadd_pd(kd, _mm512_set1_pd(G2), r1);
+    // k/256 directly, every constant scaled by a power of 2 (so every product and sum is
+    // the same as with k, scaled): the scaling below takes floor(k/256) from kq itself,
+    // and sh, now in [2^44, 2^45), still has 2^51 + k in its significand field.
+    const __m512d t = _mm512_mul_pd(x, _mm512_set1_pd(INV_G * 0x1p-8));
+    const __m512d sh = _mm512_add_pd(t, _mm512_set1_pd(SHIFT * 0x1p-8));
+    const __m512d kq = _mm512_sub_pd(sh, _mm512_set1_pd(SHIFT * 0x1p-8));    // k/256
+    const __m512d r1 = _mm512_fnmadd_pd(kq, _mm512_set1_pd(G1 * 0x1p8), x);  // exact
+    const __m512d r = _mm512_fnmadd_pd(kq, _mm512_set1_pd(G2 * 0x1p8), r1);
     const __m512d z = _mm512_mul_pd(r, r);
     __m512d q = _mm512_fmadd_pd(r, _mm512_set1_pd(Q5), _mm512_set1_pd(Q4));
     q = _mm512_fmadd_pd(r, q, _mm512_set1_pd(Q3));
@@ -70,7 +73,7 @@ struct Exp1Avx512 {
     const __m512d dn = _mm512_add_pd(ph, _mm512_sub_pd(lo, _mm512_set1_pd(ZIV1_V)));
     ok = static_cast<__mmask8>(ok & _mm512_cmp_pd_mask(up, dn, _CMP_EQ_OQ));
     // up 2^floor(k/256): exact, the result is normal.
-    return _mm512_scalef_pd(up, _mm512_mul_pd(kd, _mm512_set1_pd(0x1p-8)));
+    return _mm512_scalef_pd(up, kq);
   }
 };
 
