@@ -633,7 +633,7 @@ class Repl(unittest.TestCase):
         # between that write and its next read, where it interrupts no read. The line
         # must be dropped all the same, not left open until another key arrives.
         self.stop()
-        self.start(wrapper=("/usr/bin/strace", "-o", "/dev/null", "-e", "trace=write", "-e",
+        self.start(wrapper=(shutil.which("strace"), "-o", "/dev/null", "-e", "trace=write", "-e",
                             "inject=write:delay_exit=200000"), TERM="dumb")
         self.expect("tov> ")
         try:

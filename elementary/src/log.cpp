@@ -83,6 +83,13 @@ double log_accurate(double x) noexcept {
 
 namespace {
 
+// The first stage's rounding-test factor, lane by lane: ZIV1 where e = 0, else
+// ZIV1_FAR, selected by a mask and an exact sum (their difference is exact, so is the sum).
+inline __m128d ziv_for(__m128d ed) noexcept {
+  return _mm_add_pd(_mm_set1_pd(logc::ZIV1_FAR),
+                    _mm_and_pd(_mm_cmpeq_pd(ed, _mm_setzero_pd()), _mm_set1_pd(logc::ZIV1 - logc::ZIV1_FAR)));
+}
+
 // The fast path: log x ~ hi + lo, |lo| <= ulp(hi)/2, relative error below 2^-68.5.
 inline void fast(const Reduced& r, double& hi, double& lo) noexcept {
   const logtab::Entry& t = logtab::TABLE[r.idx];
@@ -149,11 +156,8 @@ template <bool Fma = false>
       z, mul_add<Fma>(z, mul_add<Fma>(z, mul_add<Fma>(z, logc::C7, logc::C6), logc::C5), logc::C4), logc::C3);
   const double p = (z * z) * mul_add<Fma>(z, q, -0.5);
   low = c + ((tail + mul_add<Fma>(ed, logtab::LN2_LO, t.t_lo)) + p);
-  // ZIV1 where e = 0, else ZIV1_FAR, selected by a mask and an exact sum: a conditional
-  // here became two taken branches on the common path (e != 0)
-  const __m128d near1 = _mm_cmpeq_sd(_mm_set_sd(ed), _mm_setzero_pd());
-  ziv = _mm_cvtsd_f64(
-      _mm_add_sd(_mm_set_sd(logc::ZIV1_FAR), _mm_and_pd(near1, _mm_set_sd(logc::ZIV1 - logc::ZIV1_FAR))));
+  // by a mask, not a conditional: that became two taken branches on the common path (e != 0)
+  ziv = _mm_cvtsd_f64(ziv_for(_mm_set_sd(ed)));
 }
 
 // The inputs the first stage leaves undecided (about 2 in 100): the second stage,
@@ -275,9 +279,7 @@ bool log_n_scalar(const double* x, double* y, std::size_t n) noexcept {
       const __m128d p = _mm_mul_pd(_mm_mul_pd(z, z), _mm_add_pd(_mm_set1_pd(-0.5), _mm_mul_pd(z, q)));
       const __m128d low = _mm_add_pd(
           c, _mm_add_pd(_mm_add_pd(zt, _mm_add_pd(_mm_mul_pd(ed, _mm_set1_pd(logtab::LN2_LO)), t_lo)), p));
-      // ZIV1 where e = 0, else ZIV1_FAR (their difference is exact, so is the sum)
-      const __m128d ziv = _mm_add_pd(_mm_set1_pd(logc::ZIV1_FAR), _mm_and_pd(_mm_cmpeq_pd(ed, _mm_setzero_pd()),
-                                                                             _mm_set1_pd(logc::ZIV1 - logc::ZIV1_FAR)));
+      const __m128d ziv = ziv_for(ed);
       const __m128d err = _mm_mul_pd(ziv, _mm_andnot_pd(_mm_set1_pd(-0.0), s));
       const __m128d down = _mm_add_pd(s, _mm_sub_pd(low, err));
       const __m128d up = _mm_add_pd(s, _mm_add_pd(low, err));
