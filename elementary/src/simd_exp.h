@@ -156,6 +156,9 @@ inline bool run2(const double* x, double* y, std::size_t n, Stage1 stage1, Stage
     for (; reinterpret_cast<std::uintptr_t>(y + i) % V::ALIGN != 0; ++i) put(i, scalar(x[i]));
   const auto blocks = [&](auto store) {
     for (; i + N <= n; i += N) {
+      // the input 2 KiB ahead, once per 64 bytes whatever i starts at: on fresh inputs
+      // the loads otherwise wait on memory (10^6 elements of exp: 3.2 -> 1.3 ms)
+      if (N >= 8 || i % 8 < N) _mm_prefetch(reinterpret_cast<const char*>(x + i) + 2048, _MM_HINT_T0);
       const typename V::D xv = V::load(x + i);
       typename V::M ok;
       store(y + i, stage1(xv, ok));
