@@ -259,7 +259,7 @@ TEST(ColumnPaths, AnElementThatRaisesFailsTheWholeColumn) {
         ASSERT_TRUE(f->element(c.bad).error) << c.name << "(" << c.bad << ")";
         const std::vector<double> good = quiet(*f, pool(*f, std::size_t{2} * 4096, 13));
         ASSERT_GE(good.size(), 4096u);
-        // 2^19: a column long enough for its results to be streamed, checked once whole
+        // 2^19: long enough to be streamed where the last-level cache is small, checked once whole
         for (std::size_t n : {std::size_t{1}, std::size_t{7}, std::size_t{33}, std::size_t{4096}, std::size_t{1} << 19})
             for (std::size_t pos : {std::size_t{0}, n / 2, std::size_t{1500}, n - 1}) {
                 if (pos >= n) continue;

@@ -167,13 +167,19 @@ TEST(ElementaryArrays, ResultsNotFiniteAreReportedAtEveryPlace) {
             }
 }
 
-// Long results (at least 2^19 elements) are written with streaming stores from the
-// first 16- or 32-byte boundary of the result on: every offset of the result from that
-// boundary, lengths on both sides of the switch, in place too, and nothing written
-// outside. The function columns mix lanes every stage decides with lanes left to the
+// Long results are written with streaming stores from the first 16- or 32-byte boundary
+// of the result on: every offset of the result from that boundary, lengths on both sides
+// of the switch, in place too, and nothing written outside. The function columns mix lanes every stage decides with lanes left to the
 // second stage and the scalar function (specials, huge and tiny arguments).
 TEST(ElementaryArrays, LongColumnsAtEveryAlignment) {
-    constexpr std::size_t kSwitch = std::size_t{1} << 19;
+    // The switch is set from the last-level cache (hundreds of megabytes on some
+    // machines): lowered to its floor here, so that every machine runs the streaming loops.
+    constexpr std::size_t kSwitch = el::detail::STREAM_FLOOR;
+    struct Lowered {
+        std::size_t before = el::detail::stream_min;
+        Lowered() { el::detail::stream_min = kSwitch; }
+        ~Lowered() { el::detail::stream_min = before; }
+    } lowered;
     std::mt19937_64 rng(12);
     std::vector<double> a(kSwitch + 16), b(kSwitch + 16), f(kSwitch + 16);
     for (auto& v : a) v = std::ldexp(static_cast<double>(rng() >> 11), -40) - 4096.0;

@@ -15,7 +15,7 @@
 
 namespace tov::elementary::detail {
 
-// Long sums and differences are streamed (STREAM_MIN, paths.h): beside the two
+// Long sums and differences are streamed (stream_min, paths.h): beside the two
 // operands, reading each line of the result before writing it is a third stream of
 // memory traffic (sums of 10^6 elements took 72 % of memcpy's bandwidth, 100-120 %
 // streamed). One-operand results are not: streamed, negation of 10^6 elements took
@@ -27,7 +27,7 @@ namespace {
 template <class Op>
 inline std::size_t binary_stream_sse2(const double* a, const double* b, double* y, std::size_t n, Op op) noexcept {
   const auto addr = reinterpret_cast<std::uintptr_t>(y);
-  if (n < STREAM_MIN || addr % 8 != 0) return 0;
+  if (n < stream_min || addr % 8 != 0) return 0;
   std::size_t i = 0;
   if (addr % 16 != 0) {
     _mm_storel_pd(y, op(_mm_load_sd(a), _mm_load_sd(b)));
@@ -83,7 +83,7 @@ template <class Op>
 TOV_AVX2 inline void binary_avx2(const double* a, const double* b, double* y, std::size_t n, Op op) noexcept {
   std::size_t i = 0;
   const auto addr = reinterpret_cast<std::uintptr_t>(y);
-  if (n >= STREAM_MIN && addr % 8 == 0) {
+  if (n >= stream_min && addr % 8 == 0) {
     const std::size_t head = ((32 - addr % 32) % 32) / 8;  // elements before a 32-byte boundary
     if (head) {
       const __m256i mask = first_lanes(head);
@@ -179,11 +179,11 @@ TOV_AVX512 void copy_n_avx512(const double* x, double* y, std::size_t n) noexcep
   unary_avx512(x, y, n, [](__m512d v) TOV_AVX512 { return v; });
 }
 TOV_AVX512 void add_n_avx512(const double* a, const double* b, double* y, std::size_t n) noexcept {
-  if (n >= STREAM_MIN) return add_n_avx2(a, b, y, n);
+  if (n >= stream_min) return add_n_avx2(a, b, y, n);
   binary_avx512(a, b, y, n, [](__m512d u, __m512d v) TOV_AVX512 { return _mm512_add_pd(u, v); });
 }
 TOV_AVX512 void sub_n_avx512(const double* a, const double* b, double* y, std::size_t n) noexcept {
-  if (n >= STREAM_MIN) return sub_n_avx2(a, b, y, n);
+  if (n >= stream_min) return sub_n_avx2(a, b, y, n);
   binary_avx512(a, b, y, n, [](__m512d u, __m512d v) TOV_AVX512 { return _mm512_sub_pd(u, v); });
 }
 

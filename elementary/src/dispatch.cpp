@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <unistd.h>
+
 #include "paths.h"
 #include "tov/elementary.h"
 
@@ -67,9 +69,21 @@ bool set_scalar_fma() noexcept {
 }
 [[maybe_unused]] const bool scalar_fma_set = set_scalar_fma();
 
+// Half the last-level cache in elements, at least STREAM_FLOOR (also when the C library
+// does not know the cache's size).
+bool set_stream_min() noexcept {
+  long bytes = sysconf(_SC_LEVEL3_CACHE_SIZE);
+  if (bytes <= 0) bytes = sysconf(_SC_LEVEL2_CACHE_SIZE);
+  const std::size_t half = bytes > 0 ? static_cast<std::size_t>(bytes) / 2 / sizeof(double) : 0;
+  stream_min = half > STREAM_FLOOR ? half : STREAM_FLOOR;
+  return true;
+}
+[[maybe_unused]] const bool stream_min_set = set_stream_min();
+
 }  // namespace
 
 bool scalar_fma = false;
+std::size_t stream_min = STREAM_FLOOR;
 
 const PathTable* table_for(Path p) noexcept {
   if (!cpu_has(p)) return nullptr;

@@ -18,12 +18,18 @@ using BinaryN = void (*)(const double*, const double*, double*, std::size_t) noe
 
 using ScalarFn = double (*)(double) noexcept;
 
-// Results of at least STREAM_MIN elements (4 MB, beyond the private caches) are written
-// with streaming stores, as memcpy writes copies of that size: an ordinary store first
-// reads its line, a stream of memory traffic as large as the result. The array forms
-// stream with 16- or 32-byte stores from the result's first boundary of that size on:
-// 64-byte streaming stores were no faster than ordinary ones on the machine measured.
-inline constexpr std::size_t STREAM_MIN = std::size_t{1} << 19;
+// Results of at least stream_min elements are written with streaming stores, as memcpy
+// writes copies too large for the caches: an ordinary store first reads its line, a
+// stream of memory traffic as large as the result. Set before main to half the
+// last-level cache (the result and its operand then no longer fit in it together), at
+// least STREAM_FLOOR (4 MB, beyond the private caches). Below that, ordinary stores keep
+// the result in the cache for whatever reads it next and cost the loops less: on a
+// machine with a 480 MB last-level cache, exp of 10^6 elements took 1.0 ms stored, 1.24
+// streamed. The array forms stream with 16- or 32-byte stores from the result's first
+// boundary of that size on: 64-byte streaming stores were no faster than ordinary ones
+// on the machine measured. The tests lower it to STREAM_FLOOR to reach the streaming loops.
+inline constexpr std::size_t STREAM_FLOOR = std::size_t{1} << 19;
+extern std::size_t stream_min;
 
 struct PathTable {
   FunctionN exp_n, log_n, sinh_n, cosh_n;

@@ -16,7 +16,7 @@ struct VAvx512 {
   using M = __mmask8;
   static D load(const double* p) { return _mm512_loadu_pd(p); }
   static void store(double* p, D v) { _mm512_storeu_pd(p, v); }
-  // Without reading the lines; as two 32-byte halves (see STREAM_MIN), p 32-byte aligned.
+  // Without reading the lines; as two 32-byte halves (see stream_min), p 32-byte aligned.
   static constexpr std::size_t ALIGN = 32;
   static void stream(double* p, D v) {
     _mm256_stream_pd(p, _mm512_castpd512_pd256(v));

@@ -120,14 +120,13 @@ struct Kernel {
 
 // Two stages over a run: stage1(x, ok) on every block; the lanes it leaves undecided
 // are gathered (with their x: y may be x) and given to stage2 a vector at a time; what
-// that leaves goes to the scalar function; the tail to the scalar function. A long
-// result (STREAM_MIN) is streamed from its first V::ALIGN boundary on, the elements
-// before it given to the scalar function. Returns whether some result is not finite
-// (infinite or NaN): the lanes a stage decides have |x| <= 707 (a NaN is not) and finite
-// results, so only the values the flush and the scalar function write need the test.
+// that leaves goes to the scalar function; the tail to the scalar function. Returns
+// whether some result is not finite (infinite or NaN): the lanes a stage decides have
+// |x| <= 707 (a NaN is not) and finite results, so only the values the flush and the
+// scalar function write need the test.
 template <class V, class Stage1, class Stage2>
-inline bool run2(const double* x, double* y, std::size_t n, Stage1 stage1, Stage2 stage2,
-                 double (*scalar)(double) noexcept) {
+inline bool run2_plain(const double* x, double* y, std::size_t n, Stage1 stage1, Stage2 stage2,
+                       double (*scalar)(double) noexcept) {
   constexpr int N = V::N;
   constexpr int CAP = 256;
   alignas(64) double px[CAP + N];
@@ -151,38 +150,55 @@ inline bool run2(const double* x, double* y, std::size_t n, Stage1 stage1, Stage
     np = 0;
   };
   std::size_t i = 0;
-  const bool stream = n >= STREAM_MIN && reinterpret_cast<std::uintptr_t>(y) % sizeof(double) == 0;
-  if (stream)
-    for (; reinterpret_cast<std::uintptr_t>(y + i) % V::ALIGN != 0; ++i) put(i, scalar(x[i]));
-  const auto blocks = [&](auto store) {
-    for (; i + N <= n; i += N) {
-      // the input 2 KiB ahead, once per 64 bytes whatever i starts at: on fresh inputs
-      // the loads otherwise wait on memory (10^6 elements of exp: 3.2 -> 1.3 ms)
-      if (N >= 8 || i % 8 < N) _mm_prefetch(reinterpret_cast<const char*>(x + i) + 2048, _MM_HINT_T0);
-      const typename V::D xv = V::load(x + i);
-      typename V::M ok;
-      store(y + i, stage1(xv, ok));
-      unsigned bad = ~V::mask_bits(ok) & ((1u << N) - 1);
-      if (bad != 0) {
-        alignas(64) double xs[N];
-        V::store(xs, xv);
-        while (bad != 0) {
-          const int l = __builtin_ctz(bad);
-          px[np] = xs[l];
-          pi[np] = i + static_cast<std::size_t>(l);
-          ++np;
-          bad &= bad - 1;
-        }
-        if (np >= CAP) flush();
+  for (; i + N <= n; i += N) {
+    // the input 2 KiB ahead, once per 64 bytes whatever i starts at: on fresh inputs
+    // the loads otherwise wait on memory (10^6 elements of exp: 3.2 -> 1.3 ms)
+    if (N >= 8 || i % 8 < N) _mm_prefetch(reinterpret_cast<const char*>(x + i) + 2048, _MM_HINT_T0);
+    const typename V::D xv = V::load(x + i);
+    typename V::M ok;
+    V::store(y + i, stage1(xv, ok));
+    unsigned bad = ~V::mask_bits(ok) & ((1u << N) - 1);
+    if (bad != 0) {
+      alignas(64) double xs[N];
+      V::store(xs, xv);
+      while (bad != 0) {
+        const int l = __builtin_ctz(bad);
+        px[np] = xs[l];
+        pi[np] = i + static_cast<std::size_t>(l);
+        ++np;
+        bad &= bad - 1;
       }
+      if (np >= CAP) flush();
     }
-  };
-  if (stream) blocks([](double* p, typename V::D v) { V::stream(p, v); });
-  else blocks([](double* p, typename V::D v) { V::store(p, v); });
+  }
   flush();
   for (; i < n; ++i) put(i, scalar(x[i]));
-  if (stream) _mm_sfence();  // the streamed lines are visible before the function returns
   return not_finite;
+}
+
+// run2_plain over x[0, n), a long result (stream_min) streamed: from the result's first
+// V::ALIGN boundary on, chunks of STREAM_CHUNK elements are finished whole in a buffer
+// that stays in the first-level cache (both stages and the scalar function) and then
+// streamed out. Finishing an undecided lane in place would store into a line already
+// streamed to memory, which reads the line back first: about 60 ns per such lane (exp of
+// 10^6 elements 1.0 -> 1.35 ms, sinh 3.3 -> 4.4). The elements before the boundary and
+// after the last whole chunk take the plain run.
+inline constexpr std::size_t STREAM_CHUNK = 512;
+template <class V, class Stage1, class Stage2>
+inline bool run2(const double* x, double* y, std::size_t n, Stage1 stage1, Stage2 stage2,
+                 double (*scalar)(double) noexcept) {
+  if (n < stream_min || reinterpret_cast<std::uintptr_t>(y) % sizeof(double) != 0)
+    return run2_plain<V>(x, y, n, stage1, stage2, scalar);
+  const std::size_t head = (V::ALIGN - reinterpret_cast<std::uintptr_t>(y) % V::ALIGN) % V::ALIGN / sizeof(double);
+  bool not_finite = run2_plain<V>(x, y, head, stage1, stage2, scalar);
+  alignas(64) double buf[STREAM_CHUNK];
+  std::size_t i = head;
+  for (; i + STREAM_CHUNK <= n; i += STREAM_CHUNK) {
+    not_finite |= run2_plain<V>(x + i, buf, STREAM_CHUNK, stage1, stage2, scalar);
+    for (std::size_t j = 0; j < STREAM_CHUNK; j += V::N) V::stream(y + i + j, V::load(buf + j));
+  }
+  _mm_sfence();  // the streamed lines are visible before the function returns
+  return run2_plain<V>(x + i, y + i, n - i, stage1, stage2, scalar) || not_finite;
 }
 
 template <class V>
