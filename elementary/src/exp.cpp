@@ -154,14 +154,13 @@ namespace {
 // with AVX2 and FMA: three-operand instructions and fused steps in the first stage.
 template <bool Fma>
 [[gnu::always_inline]] inline double exp_body(double x) noexcept {
-  // The first stage holds for any |x| <= 709 (k = 0 below 2^-11 keeps every step exact).
-  if (__builtin_fabs(x) <= 709.0) [[likely]] {
+  // The first stage holds for any |x| <= 709 (k = 0 below 2^-11 keeps every step exact);
+  // below 707, -1021 <= E <= 1020 keeps 2^E (th + lo) normal and finite, with no test of E.
+  if (__builtin_fabs(x) <= 707.0) [[likely]] {
     const Exp1 z1 = exp1_core<Fma>(x);
-    if (z1.e >= -1021) [[likely]] {
-      const double up = z1.th + (z1.lo + expc::ZIV1), dn = z1.th + (z1.lo - expc::ZIV1);
-      if (up == dn) [[likely]]
-        return up * std::bit_cast<double>(static_cast<std::uint64_t>(z1.e + 1023) << 52);
-    }
+    const double up = z1.th + (z1.lo + expc::ZIV1), dn = z1.th + (z1.lo - expc::ZIV1);
+    if (up == dn) [[likely]]
+      return up * std::bit_cast<double>(static_cast<std::uint64_t>(z1.e + 1023) << 52);
   }
   return exp_rest(x);
 }
