@@ -272,9 +272,10 @@ TEST(ElementaryHyperbolic, SpecialValuesAndThresholds) {
     std::vector<double> xs;
     for (const Case& c : exact) xs.push_back(c.x);
     // The overflow threshold, the ends of sinh x = x and cosh x = 1, the switch between
-    // the series and the exponentials, the one-sided range and k = 1.
+    // the series and the exponentials, the one-sided range, k = 1 and the end of the
+    // first stage's range (707).
     for (double edge : {710.4758600739439, 710.47586007394398, 709.782712893384, 0x1p-26, 0x1.6p-9, 0.25, 37.5,
-                        0x1.62e42fefa39efp-9, 1.0, 0x1.62e42fefa39efp+9, 22.0}) {
+                        0x1.62e42fefa39efp-9, 1.0, 0x1.62e42fefa39efp+9, 22.0, 707.0, 708.0}) {
         double v = edge;
         for (int i = 0; i < 40; ++i) v = std::nextafter(v, -kInf);
         for (int i = 0; i < 80; ++i, v = std::nextafter(v, kInf)) xs.push_back(v);

@@ -144,7 +144,9 @@ template <bool Fma>
   const int eb = static_cast<int>((-k) >> 9);
   const double thb = F[2 * jb];
   const double lob = mul_add<Fma>(thb, mul_add<Fma>(z, qe - rq, -r), F[2 * jb + 1]);
-  const double f = pow2(eb - res.e);
+  // 2^(eb - e) by its bits: -110 <= eb - e <= 0 below HYP_ONE_SIDED (pow2's test for
+  // subnormal powers had become two taken branches on the common path)
+  const double f = std::bit_cast<double>(static_cast<std::uint64_t>(eb - res.e + 1023) << 52);
   const double bh = thb * f, bl = lob * f;
   double tt;
   fast_two_sum(tha, is_sinh ? -bh : bh, res.h, tt);  // exact: 2^(k/512) >= 2^(-k/512)
@@ -209,11 +211,13 @@ namespace {
 template <bool Fma>
 [[gnu::always_inline]] inline double cosh_body(double x) noexcept {
   const double a = __builtin_fabs(x);
-  if (a < expc::HYP_OVERFLOW && a >= 0x1p-26) [[likely]] {
+  // Below 707, 2^(e-1) is a normal power (-1 <= e - 1 <= 1019) formed by its bits, and
+  // y 2^(e-1) is finite: no test of e.
+  if (a <= 707.0 && a >= 0x1p-26) [[likely]] {
     double y;
     const HypDD d1 = hyp1_core<Fma>(a, false);
     if (decided(d1.h, d1.l, d1.err, y)) [[likely]]
-      return scale_up(y, d1.e - 1);
+      return y * std::bit_cast<double>(static_cast<std::uint64_t>(d1.e - 1 + 1023) << 52);
   }
   return cosh_rest(x);
 }
