@@ -94,39 +94,50 @@ TEST(ElementaryArrays, EveryPathMatchesTheDefinition) {
     for (auto& v : a) v = std::bit_cast<double>(rng());
     for (auto& v : b) v = std::bit_cast<double>(rng());
     a[0] = 0.0, a[1] = -0.0, a[2] = -nan, a[3] = inf, b[3] = inf, a[4] = -inf, b[4] = inf;
+    // The loops store whole vectors from the result's first boundary of their size on,
+    // the elements before it stored under a mask: the result at every offset (in
+    // doubles) from a 64-byte boundary, with a guard on each side.
+    std::vector<double> store(1000 + 32);
+    const std::size_t misalign = reinterpret_cast<std::uintptr_t>(store.data()) % 64;  // a multiple of 8
+    double* const aligned = store.data() + 8 + (64 - misalign) % 64 / sizeof(double);
     for (const Available& av : available_paths()) {
         const PathTable* t = av.table;
         SCOPED_TRACE(el::path_name(av.path));
-        for (std::size_t len : {0, 1, 2, 3, 5, 7, 8, 9, 15, 16, 17, 31, 33, 1000}) {
-            std::vector<double> y(len + 1, 777.0);
-            auto unary = [&](el::detail::UnaryN f, auto def, const char* what) {
-                f(a.data(), y.data(), len);
-                for (std::size_t i = 0; i < len; ++i)
-                    ASSERT_EQ(std::bit_cast<std::uint64_t>(y[i]), std::bit_cast<std::uint64_t>(def(a[i])))
-                        << what << " at " << i;
-                ASSERT_EQ(y[len], 777.0) << what << " wrote past the end";
-            };
-            auto binary = [&](el::detail::BinaryN f, auto def, const char* what) {
-                f(a.data(), b.data(), y.data(), len);
-                for (std::size_t i = 0; i < len; ++i) {
-                    const double w = def(a[i], b[i]);
-                    ASSERT_TRUE(same(y[i], w) && (std::isnan(w) || std::bit_cast<std::uint64_t>(y[i]) ==
-                                                                       std::bit_cast<std::uint64_t>(w)))
-                        << what << " at " << i;
-                }
-                ASSERT_EQ(y[len], 777.0) << what << " wrote past the end";
-            };
-            unary(
-                t->neg_n, [](double v) { return -v; }, "neg");
-            unary(
-                t->abs_n, [](double v) { return std::fabs(v); }, "abs");
-            unary(
-                t->copy_n, [](double v) { return v; }, "copy");
-            binary(
-                t->add_n, [](double u, double v) { return u + v; }, "add");
-            binary(
-                t->sub_n, [](double u, double v) { return u - v; }, "sub");
-        }
+        for (std::size_t len : {0, 1, 2, 3, 5, 7, 8, 9, 15, 16, 17, 23, 24, 31, 33, 1000})
+            for (std::size_t offset = 0; offset < 8; ++offset) {
+                double* const y = aligned + offset;
+                auto unary = [&](el::detail::UnaryN f, auto def, const char* what) {
+                    std::fill(store.begin(), store.end(), 777.0);
+                    f(a.data(), y, len);
+                    for (std::size_t i = 0; i < len; ++i)
+                        ASSERT_EQ(std::bit_cast<std::uint64_t>(y[i]), std::bit_cast<std::uint64_t>(def(a[i])))
+                            << what << " at " << i << " of " << len << ", offset " << offset;
+                    ASSERT_EQ(y[-1], 777.0) << what << " wrote before the result, offset " << offset;
+                    ASSERT_EQ(y[len], 777.0) << what << " wrote past the end, offset " << offset;
+                };
+                auto binary = [&](el::detail::BinaryN f, auto def, const char* what) {
+                    std::fill(store.begin(), store.end(), 777.0);
+                    f(a.data(), b.data(), y, len);
+                    for (std::size_t i = 0; i < len; ++i) {
+                        const double w = def(a[i], b[i]);
+                        ASSERT_TRUE(same(y[i], w) && (std::isnan(w) || std::bit_cast<std::uint64_t>(y[i]) ==
+                                                                           std::bit_cast<std::uint64_t>(w)))
+                            << what << " at " << i << " of " << len << ", offset " << offset;
+                    }
+                    ASSERT_EQ(y[-1], 777.0) << what << " wrote before the result, offset " << offset;
+                    ASSERT_EQ(y[len], 777.0) << what << " wrote past the end, offset " << offset;
+                };
+                unary(
+                    t->neg_n, [](double v) { return -v; }, "neg");
+                unary(
+                    t->abs_n, [](double v) { return std::fabs(v); }, "abs");
+                unary(
+                    t->copy_n, [](double v) { return v; }, "copy");
+                binary(
+                    t->add_n, [](double u, double v) { return u + v; }, "add");
+                binary(
+                    t->sub_n, [](double u, double v) { return u - v; }, "sub");
+            }
     }
     // The public forms run the active path.
     std::vector<double> y(a.size());

@@ -64,9 +64,25 @@ TOV_AVX2 inline __m256i first_lanes(std::size_t k) noexcept {  // lanes 0 .. k-1
   return _mm256_cmpgt_epi64(_mm256_set1_epi64x(static_cast<long long>(k)), _mm256_setr_epi64x(0, 1, 2, 3));
 }
 
+// The elements before y's first B-byte boundary, when y is long enough for it to matter
+// and that boundary exists (y a multiple of 8 bytes): the loops store whole vectors from
+// there on. A vector store across two cache lines costs about twice one inside a line:
+// with the result 16 bytes off a 64-byte boundary (as the heap returns it three times in
+// four), AVX-512 sums of 4,096 elements took 1.45-1.8 us instead of 0.9-1.0.
+template <std::size_t B>
+inline std::size_t to_boundary(const double* y, std::size_t n) noexcept {
+  const auto addr = reinterpret_cast<std::uintptr_t>(y);
+  if (n < 2 * B / sizeof(double) || addr % sizeof(double) != 0) return 0;
+  return (B - addr % B) % B / sizeof(double);
+}
+
 template <class Op>
 TOV_AVX2 inline void unary_avx2(const double* x, double* y, std::size_t n, Op op) noexcept {
-  std::size_t i = 0;
+  std::size_t i = to_boundary<32>(y, n);
+  if (i != 0) {
+    const __m256i mask = first_lanes(i);
+    _mm256_maskstore_pd(y, mask, op(_mm256_maskload_pd(x, mask)));
+  }
   for (; i + 8 <= n; i += 8) {
     const __m256d a = _mm256_loadu_pd(x + i), b = _mm256_loadu_pd(x + i + 4);
     _mm256_storeu_pd(y + i, op(a));
@@ -91,6 +107,9 @@ TOV_AVX2 inline void binary_avx2(const double* a, const double* b, double* y, st
     }
     for (i = head; i + 4 <= n; i += 4) _mm256_stream_pd(y + i, op(_mm256_loadu_pd(a + i), _mm256_loadu_pd(b + i)));
     _mm_sfence();  // the streamed lines are visible before the function returns
+  } else if ((i = to_boundary<32>(y, n)) != 0) {
+    const __m256i mask = first_lanes(i);
+    _mm256_maskstore_pd(y, mask, op(_mm256_maskload_pd(a, mask), _mm256_maskload_pd(b, mask)));
   }
   for (; i + 8 <= n; i += 8) {
     const __m256d r0 = op(_mm256_loadu_pd(a + i), _mm256_loadu_pd(b + i));
@@ -132,7 +151,11 @@ TOV_AVX2 void sub_n_avx2(const double* a, const double* b, double* y, std::size_
 namespace {
 template <class Op>
 TOV_AVX512 inline void unary_avx512(const double* x, double* y, std::size_t n, Op op) noexcept {
-  std::size_t i = 0;
+  std::size_t i = to_boundary<64>(y, n);
+  if (i != 0) {
+    const auto k = static_cast<__mmask8>((1u << i) - 1);
+    _mm512_mask_storeu_pd(y, k, op(_mm512_maskz_loadu_pd(k, x)));
+  }
   for (; i + 16 <= n; i += 16) {
     const __m512d a = _mm512_loadu_pd(x + i), b = _mm512_loadu_pd(x + i + 8);
     _mm512_storeu_pd(y + i, op(a));
@@ -147,7 +170,11 @@ TOV_AVX512 inline void unary_avx512(const double* x, double* y, std::size_t n, O
 
 template <class Op>
 TOV_AVX512 inline void binary_avx512(const double* a, const double* b, double* y, std::size_t n, Op op) noexcept {
-  std::size_t i = 0;
+  std::size_t i = to_boundary<64>(y, n);
+  if (i != 0) {
+    const auto k = static_cast<__mmask8>((1u << i) - 1);
+    _mm512_mask_storeu_pd(y, k, op(_mm512_maskz_loadu_pd(k, a), _mm512_maskz_loadu_pd(k, b)));
+  }
   for (; i + 16 <= n; i += 16) {
     const __m512d r0 = op(_mm512_loadu_pd(a + i), _mm512_loadu_pd(b + i));
     const __m512d r1 = op(_mm512_loadu_pd(a + i + 8), _mm512_loadu_pd(b + i + 8));
