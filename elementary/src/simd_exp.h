@@ -180,9 +180,9 @@ inline bool run2_plain(const double* x, double* y, std::size_t n, Stage1 stage1,
 // V::ALIGN boundary on, chunks of STREAM_CHUNK elements are finished whole in a buffer
 // that stays in the first-level cache (both stages and the scalar function) and then
 // streamed out. Finishing an undecided lane in place would store into a line already
-// streamed to memory, which reads the line back first: about 60 ns per such lane (exp of
-// 10^6 elements 1.0 -> 1.35 ms, sinh 3.3 -> 4.4). The elements before the boundary and
-// after the last whole chunk take the plain run.
+// streamed to memory, which reads the line back first (streamed sinh of 10^6 elements
+// took 4.0-4.5 ms finishing in place, 3.4-3.7 in chunks). The elements before the
+// boundary and after the last whole chunk take the plain run.
 inline constexpr std::size_t STREAM_CHUNK = 512;
 template <class V, class Stage1, class Stage2>
 inline bool run2(const double* x, double* y, std::size_t n, Stage1 stage1, Stage2 stage2,
