@@ -97,19 +97,18 @@ TOV_AVX2 inline void unary_avx2(const double* x, double* y, std::size_t n, Op op
 
 template <class Op>
 TOV_AVX2 inline void binary_avx2(const double* a, const double* b, double* y, std::size_t n, Op op) noexcept {
-  std::size_t i = 0;
+  // Whole vectors from y's first 32-byte boundary on, streamed for a long result; the
+  // elements before it under a mask.
   const auto addr = reinterpret_cast<std::uintptr_t>(y);
-  if (n >= stream_min && addr % 8 == 0) {
-    const std::size_t head = ((32 - addr % 32) % 32) / 8;  // elements before a 32-byte boundary
-    if (head) {
-      const __m256i mask = first_lanes(head);
-      _mm256_maskstore_pd(y, mask, op(_mm256_maskload_pd(a, mask), _mm256_maskload_pd(b, mask)));
-    }
-    for (i = head; i + 4 <= n; i += 4) _mm256_stream_pd(y + i, op(_mm256_loadu_pd(a + i), _mm256_loadu_pd(b + i)));
-    _mm_sfence();  // the streamed lines are visible before the function returns
-  } else if ((i = to_boundary<32>(y, n)) != 0) {
+  const bool stream = n >= stream_min && addr % 8 == 0;
+  std::size_t i = stream ? (32 - addr % 32) % 32 / 8 : to_boundary<32>(y, n);
+  if (i != 0) {
     const __m256i mask = first_lanes(i);
     _mm256_maskstore_pd(y, mask, op(_mm256_maskload_pd(a, mask), _mm256_maskload_pd(b, mask)));
+  }
+  if (stream) {
+    for (; i + 4 <= n; i += 4) _mm256_stream_pd(y + i, op(_mm256_loadu_pd(a + i), _mm256_loadu_pd(b + i)));
+    _mm_sfence();  // the streamed lines are visible before the function returns
   }
   for (; i + 8 <= n; i += 8) {
     const __m256d r0 = op(_mm256_loadu_pd(a + i), _mm256_loadu_pd(b + i));
