@@ -64,16 +64,14 @@ TOV_AVX2 inline __m256i first_lanes(std::size_t k) noexcept {  // lanes 0 .. k-1
   return _mm256_cmpgt_epi64(_mm256_set1_epi64x(static_cast<long long>(k)), _mm256_setr_epi64x(0, 1, 2, 3));
 }
 
-// The elements before y's first B-byte boundary, when y is long enough for it to matter
-// and that boundary exists (y a multiple of 8 bytes): the loops store whole vectors from
-// there on. A vector store across two cache lines costs about twice one inside a line:
+// before_boundary (paths.h) when y is long enough for it to matter and that boundary
+// exists (y a multiple of 8 bytes), else 0: the loops store whole vectors from there on. A vector store across two cache lines costs about twice one inside a line:
 // with the result 16 bytes off a 64-byte boundary (as the heap returns it three times in
 // four), AVX-512 sums of 4,096 elements took 1.45-1.8 us instead of 0.9-1.0.
 template <std::size_t B>
 inline std::size_t to_boundary(const double* y, std::size_t n) noexcept {
-  const auto addr = reinterpret_cast<std::uintptr_t>(y);
-  if (n < 2 * B / sizeof(double) || addr % sizeof(double) != 0) return 0;
-  return (B - addr % B) % B / sizeof(double);
+  if (n < 2 * B / sizeof(double) || reinterpret_cast<std::uintptr_t>(y) % sizeof(double) != 0) return 0;
+  return before_boundary<B>(y);
 }
 
 template <class Op>
@@ -101,7 +99,7 @@ TOV_AVX2 inline void binary_avx2(const double* a, const double* b, double* y, st
   // elements before it under a mask.
   const auto addr = reinterpret_cast<std::uintptr_t>(y);
   const bool stream = n >= stream_min && addr % 8 == 0;
-  std::size_t i = stream ? (32 - addr % 32) % 32 / 8 : to_boundary<32>(y, n);
+  std::size_t i = stream ? before_boundary<32>(y) : to_boundary<32>(y, n);
   if (i != 0) {
     const __m256i mask = first_lanes(i);
     _mm256_maskstore_pd(y, mask, op(_mm256_maskload_pd(a, mask), _mm256_maskload_pd(b, mask)));

@@ -88,7 +88,7 @@ inline bool log_scalar_run(const double* x, double* y, std::size_t from, std::si
 // 32-byte boundary when it is long enough, else n (no streaming).
 inline std::size_t stream_start(const double* y, std::size_t n) noexcept {
   if (n < stream_min || reinterpret_cast<std::uintptr_t>(y) % sizeof(double) != 0) return n;
-  return (32 - reinterpret_cast<std::uintptr_t>(y) % 32) % 32 / sizeof(double);
+  return before_boundary<32>(y);
 }
 
 // The lanes of a block that the vector loop leaves to the scalar function (special

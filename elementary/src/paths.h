@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "tov/elementary.h"
 
@@ -30,6 +31,13 @@ using ScalarFn = double (*)(double) noexcept;
 // on the machine measured. The tests lower it to STREAM_FLOOR to reach the streaming loops.
 inline constexpr std::size_t STREAM_FLOOR = std::size_t{1} << 19;
 extern std::size_t stream_min;
+
+// The elements before y's first B-byte boundary (y a multiple of 8 bytes): where the
+// loops start their whole vector stores, streamed or not.
+template <std::size_t B>
+inline std::size_t before_boundary(const double* y) noexcept {
+  return (B - reinterpret_cast<std::uintptr_t>(y) % B) % B / sizeof(double);
+}
 
 struct PathTable {
   FunctionN exp_n, log_n, sinh_n, cosh_n;

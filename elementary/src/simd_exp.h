@@ -189,7 +189,7 @@ inline bool run2(const double* x, double* y, std::size_t n, Stage1 stage1, Stage
                  double (*scalar)(double) noexcept) {
   if (n < stream_min || reinterpret_cast<std::uintptr_t>(y) % sizeof(double) != 0)
     return run2_plain<V>(x, y, n, stage1, stage2, scalar);
-  const std::size_t head = (V::ALIGN - reinterpret_cast<std::uintptr_t>(y) % V::ALIGN) % V::ALIGN / sizeof(double);
+  const std::size_t head = before_boundary<V::ALIGN>(y);
   static_assert(STREAM_FLOOR >= 4);  // so that head < n
   bool not_finite = run2_plain<V>(x, y, head, stage1, stage2, scalar);
   alignas(64) double buf[STREAM_CHUNK];
