@@ -22,8 +22,8 @@ namespace {
 struct Reduced {
   std::int64_t e;   // x = 2^e m
   std::uint64_t M;  // m = M 2^-53, 0.70703125 <= m < 1.4140625
-  int idx;          // j - FIRST, j = round(256 m)
-  std::int64_t Z;   // z = m r_j - 1 = Z 2^-66, exactly
+  unsigned idx;     // the table entry: the top 9 bits of the significand
+  std::int64_t Z;   // w = m r - 1 = Z 2^-64, exactly
 };
 
 // x positive and normal.
@@ -32,9 +32,8 @@ inline Reduced reduce(std::uint64_t u) noexcept {
   const bool high = f >= logc::HIGH_F;
   std::int64_t e = static_cast<std::int64_t>(u >> 52) - 1023 + (high ? 1 : 0);
   const std::uint64_t M = high ? (f | (std::uint64_t{1} << 52)) : ((f | (std::uint64_t{1} << 52)) << 1);
-  const int j = static_cast<int>((M + (std::uint64_t{1} << 44)) >> 45);
-  const int idx = j - logtab::FIRST;
-  // M R - 2^66 lies within +-2^58, so the product modulo 2^64 is its exact value.
+  const auto idx = static_cast<unsigned>((u >> 43) & 511);
+  // M R - 2^64 lies within +-2^55, so the product modulo 2^64 is its exact value.
   const std::uint64_t prod = M * logtab::TABLE[idx].R;
   return {e, M, idx, static_cast<std::int64_t>(prod)};
 }
@@ -54,7 +53,7 @@ inline void square_exact(double a, double& p, double& q) noexcept {
 }
 
 double accurate(const Reduced& r) noexcept {
-  const WideM z = wide_from_int(r.Z, -66);
+  const WideM z = wide_from_int(r.Z, -64);
   // log1p(z) to degree 15: the remainder is below |z| 2^-131.
   WideM p = widen(logtab::LOG1P[14]);
   for (int k = 13; k >= 0; --k) p = wide_add(wide_mul(p, z), widen(logtab::LOG1P[k]));
@@ -89,21 +88,22 @@ inline __m128d ziv_for(__m128d ed) noexcept {
   return _mm_add_pd(_mm_set1_pd(logc::ZIV1_FAR),
                     _mm_and_pd(_mm_cmpeq_pd(ed, _mm_setzero_pd()), _mm_set1_pd(logc::ZIV1 - logc::ZIV1_FAR)));
 }
+inline double ziv_for(double ed) noexcept {
+  const __m128d near = _mm_cmpeq_sd(_mm_set_sd(ed), _mm_setzero_pd());
+  return _mm_cvtsd_f64(_mm_add_sd(_mm_and_pd(near, _mm_set_sd(logc::ZIV1 - logc::ZIV1_FAR)), _mm_set_sd(logc::ZIV1_FAR)));
+}
 
 // The fast path: log x ~ hi + lo, |lo| <= ulp(hi)/2, relative error below 2^-68.5.
 inline void fast(const Reduced& r, double& hi, double& lo) noexcept {
   const logtab::Entry& t = logtab::TABLE[r.idx];
-  const double zd = static_cast<double>(r.Z);
-  const double zh = zd * 0x1p-66;
-  const double zl = static_cast<double>(r.Z - static_cast<std::int64_t>(zd)) * 0x1p-66;
+  const double zh = static_cast<double>(r.Z) * 0x1p-64;  // exact: w is a double
   const double e = static_cast<double>(r.e);
 
   double sh, sl;
   square_exact(zh, sh, sl);
   const double q = logc::C3 + zh * (logc::C4 + zh * (logc::C5 + zh * (logc::C6 + zh * (logc::C7 + zh * logc::C8))));
   const double p3 = (sh * zh) * q;
-  const double zlt = zl * ((1.0 - zh) + sh);
-  const double low = ((e * logtab::LN2_LO + t.t_lo) - 0.5 * sl) + (p3 + zlt);
+  const double low = ((e * logtab::LN2_LO + t.t_lo) - 0.5 * sl) + p3;
   const double a = e * logtab::LN2_HI + t.t_hi;  // exact
   double h1, l1, h2, l2;
   // |a| >= |zh| unless a = 0, and |h1| >= zh^2/2: the fast form of the exact sum serves.
@@ -112,17 +112,14 @@ inline void fast(const Reduced& r, double& hi, double& lo) noexcept {
   fast_two_sum(h2, (l1 + l2) + low, hi, lo);
 }
 
-// The first stage, in plain doubles: log x ~ s + low with |low| < 2^-9.3 |s| and a
-// relative error below 1.53 2^-60, below 2^-66.38 when e != 0 (docs/elementary.md);
-// ziv is the rounding test's factor for this x. z = m r - 1 is formed exactly as
-// zh + zl from the significand cut after its 40th bit: mh r has at most 53 bits and
-// lies within 2^-8 of 1, so mh r - 1 is exact, and so is (m - mh) r, of 26 bits.
-// With Fma (the build for CPUs with AVX2 and FMA) it forms m r - 1 as the vector forms
-// do, from the exact product m r = ph + pl: ph - 1 (exact) goes whole into the exact sum
-// with a, pl into low (pl = 0 where r = 1, |pl| <= 2^-54 elsewhere, where |log x| >=
-// 2^-8.05), and z = RN(ph - 1 + pl) into the polynomial, by one fused operation on m
-// and r that does not wait for the pair; it fuses the polynomial and the small products
-// (fewer roundings: the bound holds).
+// The first stage, in plain doubles: log x ~ s + low with |low| < 2^-9.9 |s| and a
+// relative error below 1.06 2^-61, below 2^-68.09 when e != 0 (docs/elementary.md);
+// ziv is the rounding test's factor for this x. w = m r - 1 is a double (the table's
+// r were chosen so): with Fma (the build for CPUs with AVX2 and FMA) one fused
+// operation gives it; without, m is cut after its 42nd bit, mh r (at most 53 bits, within
+// 2^-8 of 1) less 1 is exact, so is (m - mh) r (11 bits times 11 bits), and so is their
+// sum, w. Fma also fuses the polynomial and the small products (fewer roundings: the
+// bound holds).
 template <bool Fma = false>
 [[gnu::always_inline]] inline void first(std::uint64_t u, std::int64_t adj, double& s, double& low,
                                          double& ziv) noexcept {
@@ -136,28 +133,22 @@ template <bool Fma = false>
                               static_cast<std::uint64_t>(adj);
   const double ed = std::bit_cast<double>(ebits) - logc::E_BIAS;
   const double m = std::bit_cast<double>(mbits);
-  double z, head, tail;  // z = RN(w) for the polynomial; w = head + tail exactly
+  double z;  // w, exactly
   if constexpr (Fma) {
-    const double ph = m * t.r;
-    tail = __builtin_fma(m, t.r, -ph);
-    head = ph - 1.0;                  // exact
-    z = __builtin_fma(m, t.r, -1.0);  // RN(head + tail), not waiting for them
+    z = __builtin_fma(m, t.r, -1.0);
   } else {
-    const double mh = std::bit_cast<double>(mbits & ~std::uint64_t{0x1fff});
-    const double zh = mh * t.r - 1.0;  // exact
-    const double zl = (m - mh) * t.r;  // exact
-    fast_two_sum(zh, zl, z, tail);     // exact: |zh| >= |zl|, or else the sum itself is exact
-    head = z;
+    const double mh = std::bit_cast<double>(mbits & ~std::uint64_t{0x7ff});
+    z = (mh * t.r - 1.0) + (m - mh) * t.r;
   }
   const double a = mul_add<Fma>(ed, logtab::LN2_HI, t.t_hi);  // exact
   double c;
-  fast_two_sum(a, head, s, c);
+  fast_two_sum(a, z, s, c);
   const double q = mul_add<Fma>(
       z, mul_add<Fma>(z, mul_add<Fma>(z, mul_add<Fma>(z, logc::C7, logc::C6), logc::C5), logc::C4), logc::C3);
   const double p = (z * z) * mul_add<Fma>(z, q, -0.5);
-  low = c + ((tail + mul_add<Fma>(ed, logtab::LN2_LO, t.t_lo)) + p);
+  low = c + (mul_add<Fma>(ed, logtab::LN2_LO, t.t_lo) + p);
   // by a mask, not a conditional: that became two taken branches on the common path (e != 0)
-  ziv = _mm_cvtsd_f64(ziv_for(_mm_set_sd(ed)));
+  ziv = ziv_for(ed);
 }
 
 // The inputs the first stage leaves undecided (about 2 in 100): the second stage,
@@ -256,7 +247,7 @@ bool log_n_scalar(const double* x, double* y, std::size_t n) noexcept {
       const __m128i tmp = _mm_sub_epi64(u, _mm_set1_epi64x(static_cast<long long>(logc::LOW_M_BITS)));
       const __m128d m = _mm_castsi128_pd(
           _mm_sub_epi64(u, _mm_and_si128(tmp, _mm_set1_epi64x(static_cast<long long>(0xfff0000000000000u)))));
-      const __m128d mh = _mm_and_pd(m, _mm_castsi128_pd(_mm_set1_epi64x(~std::int64_t{0x1fff})));
+      const __m128d mh = _mm_and_pd(m, _mm_castsi128_pd(_mm_set1_epi64x(~std::int64_t{0x7ff})));
       const __m128d ed = _mm_sub_pd(
           _mm_castsi128_pd(_mm_xor_si128(_mm_srli_epi64(tmp, 52), _mm_set1_epi64x(logc::E_BIAS_BITS))),
           _mm_set1_pd(logc::E_BIAS));
@@ -265,10 +256,7 @@ bool log_n_scalar(const double* x, double* y, std::size_t n) noexcept {
       const __m128d r = _mm_set_pd(t1.r, t0.r);
       const __m128d t_hi = _mm_set_pd(t1.t_hi, t0.t_hi);
       const __m128d t_lo = _mm_set_pd(t1.t_lo, t0.t_lo);
-      const __m128d zh = _mm_sub_pd(_mm_mul_pd(mh, r), _mm_set1_pd(1.0));
-      const __m128d zl = _mm_mul_pd(_mm_sub_pd(m, mh), r);
-      const __m128d z = _mm_add_pd(zh, zl);
-      const __m128d zt = _mm_sub_pd(zl, _mm_sub_pd(z, zh));
+      const __m128d z = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(mh, r), _mm_set1_pd(1.0)), _mm_mul_pd(_mm_sub_pd(m, mh), r));
       const __m128d a = _mm_add_pd(_mm_mul_pd(ed, _mm_set1_pd(logtab::LN2_HI)), t_hi);
       const __m128d s = _mm_add_pd(a, z);
       const __m128d c = _mm_sub_pd(z, _mm_sub_pd(s, a));
@@ -277,8 +265,7 @@ bool log_n_scalar(const double* x, double* y, std::size_t n) noexcept {
       q = _mm_add_pd(_mm_mul_pd(z, q), _mm_set1_pd(logc::C4));
       q = _mm_add_pd(_mm_mul_pd(z, q), _mm_set1_pd(logc::C3));
       const __m128d p = _mm_mul_pd(_mm_mul_pd(z, z), _mm_add_pd(_mm_set1_pd(-0.5), _mm_mul_pd(z, q)));
-      const __m128d low = _mm_add_pd(
-          c, _mm_add_pd(_mm_add_pd(zt, _mm_add_pd(_mm_mul_pd(ed, _mm_set1_pd(logtab::LN2_LO)), t_lo)), p));
+      const __m128d low = _mm_add_pd(c, _mm_add_pd(_mm_add_pd(_mm_mul_pd(ed, _mm_set1_pd(logtab::LN2_LO)), t_lo), p));
       const __m128d ziv = ziv_for(ed);
       const __m128d err = _mm_mul_pd(ziv, _mm_andnot_pd(_mm_set1_pd(-0.0), s));
       const __m128d down = _mm_add_pd(s, _mm_sub_pd(low, err));

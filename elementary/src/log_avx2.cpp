@@ -1,5 +1,5 @@
 // log over arrays, four lanes with AVX2 and FMA: the first stage of the scalar form
-// (log.cpp) on the same reduction, with the exact product m r from an FMA and the
+// (log.cpp) on the same reduction, with m r - 1 from an FMA (exact) and the
 // polynomial and the small products contracted into FMAs (each removes a rounding, so
 // the scalar form's error bound holds). Lanes holding a special value or a subnormal,
 // and lanes the rounding test leaves undecided, are finished by the scalar form.
@@ -45,25 +45,19 @@ TOV_AVX2 inline __m256d log4(const double* x, __m256i u, __m256d& err_mask_out) 
       _mm256_castsi256_pd(_mm256_xor_si256(_mm256_srli_epi64(tmp, 52), _mm256_set1_epi64x(logc::E_BIAS_BITS))),
       _mm256_set1_pd(logc::E_BIAS));
 
-  // w = m r - 1 = zh + pl exactly: m r = ph + pl and ph - 1 is exact (Sterbenz). The
-  // polynomial takes z = RN(w), fused from m and r without waiting for zh and pl; the sum
-  // takes zh whole, s + c = a + zh exactly, and pl goes into low (pl = 0 where r = 1,
-  // and |pl| <= 2^-54 elsewhere, where |log x| >= 2^-8.05).
-  const __m256d ph = _mm256_mul_pd(m, r);
-  const __m256d pl = _mm256_fmsub_pd(m, r, ph);
-  const __m256d zh = _mm256_sub_pd(ph, _mm256_set1_pd(1.0));
-  const __m256d z = _mm256_fmsub_pd(m, r, _mm256_set1_pd(1.0));                 // RN(zh + pl), not waiting for them
+  // w = m r - 1 is a double (the table's r were chosen so): one FMA gives it exactly,
+  // and s + c = a + w exactly.
+  const __m256d z = _mm256_fmsub_pd(m, r, _mm256_set1_pd(1.0));
   const __m256d a = _mm256_fmadd_pd(ed, _mm256_set1_pd(logtab::LN2_HI), t_hi);  // exact
-  const __m256d s = _mm256_add_pd(a, zh);
-  const __m256d c = _mm256_sub_pd(zh, _mm256_sub_pd(s, a));
+  const __m256d s = _mm256_add_pd(a, z);
+  const __m256d c = _mm256_sub_pd(z, _mm256_sub_pd(s, a));
 
   __m256d q = _mm256_fmadd_pd(z, _mm256_set1_pd(logc::C7), _mm256_set1_pd(logc::C6));
   q = _mm256_fmadd_pd(z, q, _mm256_set1_pd(logc::C5));
   q = _mm256_fmadd_pd(z, q, _mm256_set1_pd(logc::C4));
   q = _mm256_fmadd_pd(z, q, _mm256_set1_pd(logc::C3));
   const __m256d p = _mm256_mul_pd(_mm256_mul_pd(z, z), _mm256_fmadd_pd(z, q, _mm256_set1_pd(-0.5)));
-  const __m256d low = _mm256_add_pd(
-      c, _mm256_add_pd(_mm256_add_pd(pl, _mm256_fmadd_pd(ed, _mm256_set1_pd(logtab::LN2_LO), t_lo)), p));
+  const __m256d low = _mm256_add_pd(c, _mm256_add_pd(_mm256_fmadd_pd(ed, _mm256_set1_pd(logtab::LN2_LO), t_lo), p));
 
   const __m256d ziv = _mm256_blendv_pd(_mm256_set1_pd(logc::ZIV1_FAR), _mm256_set1_pd(logc::ZIV1),
                                        _mm256_cmp_pd(ed, _mm256_setzero_pd(), _CMP_EQ_OQ));

@@ -1,5 +1,5 @@
 // log over arrays, eight lanes with AVX-512F and FMA: the first stage of the scalar form
-// (log.cpp) on the same reduction, with the exact product m r from an FMA and the
+// (log.cpp) on the same reduction, with m r - 1 from an FMA (exact) and the
 // polynomial and the small products contracted into FMAs (each removes a rounding, so
 // the scalar form's error bound holds). Lanes holding a special value or a subnormal,
 // and lanes the rounding test leaves undecided, are finished by the scalar form.
@@ -52,24 +52,19 @@ TOV_AVX512 inline __m512d log8(const double* x, __m512i u, __mmask8& err_mask_ou
   const __m512d magic = _mm512_set1_pd(0x1.8p52);
   const __m512d ed = _mm512_sub_pd(_mm512_castsi512_pd(_mm512_add_epi64(e, _mm512_castpd_si512(magic))), magic);
 
-  // w = m r - 1 = zh + pl exactly: m r = ph + pl and ph - 1 is exact (Sterbenz). The
-  // polynomial takes z = RN(w); the sum takes zh whole, s + c = a + zh exactly, and pl
-  // goes into low (pl = 0 where r = 1, and |pl| <= 2^-54 elsewhere, where |log x| >= 2^-8.05).
-  const __m512d ph = _mm512_mul_pd(m, r);
-  const __m512d pl = _mm512_fmsub_pd(m, r, ph);
-  const __m512d zh = _mm512_sub_pd(ph, _mm512_set1_pd(1.0));
-  const __m512d z = _mm512_add_pd(zh, pl);
+  // w = m r - 1 is a double (the table's r were chosen so): one FMA gives it exactly,
+  // and s + c = a + w exactly.
+  const __m512d z = _mm512_fmsub_pd(m, r, _mm512_set1_pd(1.0));
   const __m512d a = _mm512_fmadd_pd(ed, _mm512_set1_pd(logtab::LN2_HI), t_hi);  // exact
-  const __m512d s = _mm512_add_pd(a, zh);
-  const __m512d c = _mm512_sub_pd(zh, _mm512_sub_pd(s, a));
+  const __m512d s = _mm512_add_pd(a, z);
+  const __m512d c = _mm512_sub_pd(z, _mm512_sub_pd(s, a));
 
   __m512d q = _mm512_fmadd_pd(z, _mm512_set1_pd(logc::C7), _mm512_set1_pd(logc::C6));
   q = _mm512_fmadd_pd(z, q, _mm512_set1_pd(logc::C5));
   q = _mm512_fmadd_pd(z, q, _mm512_set1_pd(logc::C4));
   q = _mm512_fmadd_pd(z, q, _mm512_set1_pd(logc::C3));
   const __m512d p = _mm512_mul_pd(_mm512_mul_pd(z, z), _mm512_fmadd_pd(z, q, _mm512_set1_pd(-0.5)));
-  const __m512d low = _mm512_add_pd(
-      c, _mm512_add_pd(_mm512_add_pd(pl, _mm512_fmadd_pd(ed, _mm512_set1_pd(logtab::LN2_LO), t_lo)), p));
+  const __m512d low = _mm512_add_pd(c, _mm512_add_pd(_mm512_fmadd_pd(ed, _mm512_set1_pd(logtab::LN2_LO), t_lo), p));
 
   const __m512d ziv = _mm512_mask_blend_pd(_mm512_cmpeq_epi64_mask(e, _mm512_setzero_si512()),
                                            _mm512_set1_pd(logc::ZIV1_FAR), _mm512_set1_pd(logc::ZIV1));

@@ -1,16 +1,16 @@
 // Shared by the scalar and vector forms of log: the constants of the fast stages and
 // the scalar function that finishes the lanes the vector paths leave undecided.
 //
-// Both fast stages start from the same reduction:
-//   x = 2^e m, 0.70703125 <= m < 1.4140625, j = round(256 m),
-//   w = m r_j - 1 exactly (|w| < 2^-8.47), log x = e log 2 - log r_j + log1p(w).
-// First stage (plain doubles; every path): w = z + zt with z = RN(w),
-//   log1p(w) ~ z + zt + z^2 (-1/2 + z (c3 + z (c4 + ... + z c7))); with FMA, w =
-//   (ph - 1) + pl from the exact product m r, the sums taking those two in place of z, zt,
-//   relative error below 1.53 2^-60 (below 2^-66.38 when e != 0), accepted when
-//   s + (low -+ err) round alike, err = 2^-59 |s| (2^-65 |s| when e != 0); about 2
-//   inputs in 100 near 1 fail, 3 in 10,000 elsewhere.
-// Second stage (double-double; scalar only): degree 8 with zh^2 exact, relative error
+// Every stage starts from the same reduction:
+//   x = 2^e m, 0.70703125 <= m < 1.4140625, r from the table by the top 9 bits of the
+//   significand, w = m r - 1, a double (|w| <= 2^-9; r has at most 11 bits and was
+//   chosen so), log x = e log 2 - log r + log1p(w).
+// First stage (plain doubles; every path): w from one FMA or from m split after its 42nd
+//   bit, log1p(w) ~ w + w^2 (-1/2 + w (c3 + w (c4 + ... + w c7))), relative error below
+//   1.06 2^-61 (below 2^-68.09 when e != 0), accepted when s + (low -+ err) round
+//   alike, err = 2^-60 |s| (2^-67 |s| when e != 0); about 1 input in 100 near 1 fails,
+//   1 in 10,000 elsewhere.
+// Second stage (double-double; scalar only): degree 8 with w^2 exact, relative error
 //   below 2^-68.5, err = 2^-67 |hi|; about one input in a million goes on to the
 //   accurate path. The bounds are derived in docs/elementary.md.
 #pragma once
@@ -33,8 +33,8 @@ inline constexpr double C5 = 0x1.999999999999ap-3;                 //  1/5
 inline constexpr double C6 = -0x1.5555555555555p-3;                // -1/6
 inline constexpr double C7 = 0x1.2492492492492p-3;                 //  1/7
 inline constexpr double C8 = -0x1p-3;                              // -1/8
-inline constexpr double ZIV1 = 0x1p-59;                            // rounding test of the first stage, e = 0
-inline constexpr double ZIV1_FAR = 0x1p-65;                        // the same for e != 0 (x outside [0.707, 1.414))
+inline constexpr double ZIV1 = 0x1p-60;                            // rounding test of the first stage, e = 0
+inline constexpr double ZIV1_FAR = 0x1p-67;                        // the same for e != 0 (x outside [0.707, 1.414))
 static_assert(ZIV1_FAR + (ZIV1 - ZIV1_FAR) == ZIV1);               // the baseline form selects by adding
 inline constexpr double ZIV = 0x1p-67;                             // rounding test of the second stage
 inline constexpr std::uint64_t HIGH_F = std::uint64_t{106} << 44;  // m >= 1.4140625: halve
@@ -45,31 +45,11 @@ inline constexpr std::int64_t E_BIAS_BITS = 0x4330000000000800;
 inline constexpr double E_BIAS = 0x1.0000000000800p52;  // 2^52 + 2048
 }  // namespace logc
 
-// The byte offset of each entry of the table by the top 9 bits of the significand: j
-// is a function of them (j = round(256 m), m halved from 1.4140625 on), so a lane's
-// entry is three operations on the input's bits away, the last one an address.
-struct RowOffsets {
-  std::uint16_t at[512];
-};
-constexpr RowOffsets row_offsets() {
-  RowOffsets o{};
-  for (int key = 0; key < 512; ++key) {
-    const std::uint64_t f = static_cast<std::uint64_t>(key) << 43;
-    const std::uint64_t M = (f | (std::uint64_t{1} << 52)) << (f >= logc::HIGH_F ? 0 : 1);
-    const int j = static_cast<int>((M + (std::uint64_t{1} << 44)) >> 45);
-    o.at[key] = static_cast<std::uint16_t>(sizeof(logtab::Entry) * static_cast<std::size_t>(j - logtab::FIRST));
-  }
-  return o;
-}
-inline constexpr RowOffsets ROW_AT = row_offsets();
-static_assert(sizeof(logtab::TABLE) <= 65536, "byte offsets in 16 bits");
-
-// The table entry for the bits u of a positive normal double (any bits give an entry
-// of the table).
-inline const logtab::Entry& entry_for(std::uint64_t u) noexcept {
-  return *reinterpret_cast<const logtab::Entry*>(reinterpret_cast<const char*>(logtab::TABLE) +
-                                                 ROW_AT.at[(u >> 43) & 511]);
-}
+// The table entry for the bits u of a positive normal double: the top 9 bits of its
+// significand name m's interval (the switch to the halved significand, at 1.4140625,
+// falls on a multiple of 2^-9). Any bits give an entry of the table.
+inline const logtab::Entry& entry_for(std::uint64_t u) noexcept { return logtab::TABLE[(u >> 43) & 511]; }
+static_assert(logtab::SIZE == 512 && sizeof(logtab::Entry) == 32);
 
 inline bool not_finite(double v) noexcept { return !__builtin_isfinite(v); }
 

@@ -2,12 +2,18 @@
 """Generates elementary/src/log_tables.h: the reduction table of the correctly rounded
 log. Run: /usr/bin/python3 tools/elementary/log_tables.py > elementary/src/log_tables.h
 
-For j = 181..362 the reduced argument m (0.707 <= m < 1.4142) with round(256 m) = j is
-multiplied by r_j, 256/j rounded to 13 significant bits (r_256 = 1 exactly), so that
-z = m r_j - 1 is small and exact. T_j = -log(r_j) is given
-  - for the fast path as hi + lo, hi a multiple of 2^-42 (so that e*LN2_HI + hi is exact),
+The reduced argument m (0.70703125 <= m < 1.4140625) lies in one of 512 intervals named
+by the top 9 bits of the significand (the key): [1 + k/512, 1 + (k+1)/512) for m >= 1,
+half that (of width 2^-10) below 1. Each interval has its r, a multiple of 2^-11 with at
+most 11 significant bits, chosen among those for which w = m r - 1 is a double for every
+m of the interval (|m r - 1| < 2^-11 * 2^-53 * 2^53 with m a multiple of 2^-53) to make
+max |w| least; r = 1 on the two intervals that meet at 1. T = -log(r) is given
+  - for the fast stages as hi + lo, hi a multiple of 2^-42 (so that e*LN2_HI + hi is exact),
   - for the accurate path as a 128-bit significand (sign, exponent, two 64-bit words).
+The script checks the bounds the error analysis rests on and prints them to stderr.
 """
+import sys
+
 import mpmath
 from mpmath import mp, mpf
 
@@ -63,32 +69,65 @@ def main():
     for k in range(1, 21):
         print("    %s," % wide_str(wide(mpf((-1) ** (k + 1)) / k)))
     print("};\n")
-    print("struct Entry {\n  double r;        // 256/j to 13 bits\n  std::uint64_t R;  // r * 2^13\n"
+    print("struct Entry {\n  double r;        // at most 11 significant bits, a multiple of 2^-11\n"
+          "  std::uint64_t R;  // r * 2^11\n"
           "  double t_hi;     // -log(r), a multiple of 2^-42\n  double t_lo;     // -log(r) - t_hi\n};\n")
-    print("inline constexpr int FIRST = 181, LAST = 362;")
-    print("inline constexpr Entry TABLE[LAST - FIRST + 1] = {")
+    print("// By the top 9 bits of the significand of x.")
+    print("inline constexpr int SIZE = 512;")
+    print("inline constexpr Entry TABLE[SIZE] = {")
     accs = []
-    for j in range(181, 363):
-        r = round_sig(mpf(256) / j, 13)
-        if j == 256:
-            assert r == 1
-        R = r * 2**13
-        assert R == int(R)
+    two = mpf(2)
+    wmax_all = wmax_off = mpf(0)
+    ratio_t = ratio_l = mpf(100)
+    for key in range(512):
+        a = 1 + mpf(key) / 512
+        b = 1 + mpf(key + 1) / 512
+        if a >= mpf(181) / 128:  # m = significand / 2 from 1.4140625 on
+            a, b = a / 2, b / 2
+        lo, hi = a, b - two**-53  # the least and the greatest m of the interval
+        # m is a multiple of 2^-53 (of 2^-52 from 1 on) and r of 2^-11 (of more if R is
+        # even): w is a multiple of 2^-64 times their grain, a double below 2^53 grains.
+        grain_m = 2 if a >= 1 else 1
+
+        def exact(R, m):
+            return abs(m * 2**53 * R - two**64) < two**53 * grain_m * (R & -R)
+
+        if a <= 1 <= b:
+            R = 2**11
+        else:
+            best = None
+            center = (a + b) / 2
+            R0 = int(mpmath.nint(2**11 / center))
+            for R in range(R0 - 8, R0 + 9):
+                if not (exact(R, lo) and exact(R, hi)):
+                    continue
+                if R >> (R & -R).bit_length() - 1 >= 2**11:  # more than 11 significant bits
+                    continue
+                w = max(abs(lo * R / 2**11 - 1), abs(hi * R / 2**11 - 1))
+                if best is None or w < best[0]:
+                    best = (w, R)
+            R = best[1]
+        r = mpf(R) / 2**11
+        for m in (lo, hi):  # exactness at both ends (w is linear in m)
+            assert exact(R, m), key
+        w = max(abs(lo * r - 1), abs(hi * r - 1))
         t = -mpmath.log(r)
-        # The bounds the error analysis rests on: |z| < 2^-8.47 over the interval of j,
-        # and |T_j| >= 1.9 max|z| when j != 256 (the fast two-sums need |T_j| >= |z|).
-        lo = max(mpf(j) - mpf(1) / 2, mpf(181)) / 256
-        hi = min(mpf(j) + mpf(1) / 2, mpf(362)) / 256
-        zmax = max(abs(lo * r - 1), abs(hi * r - 1))
-        assert zmax < mpf(2) ** -8.47, j
-        assert j == 256 or abs(t) >= mpf(1.9) * zmax, j
+        wmax_all = max(wmax_all, w)
+        if R != 2**11:
+            wmax_off = max(wmax_off, w)
+            # |T| >= 1.9 max|w|: the fast two-sums need |T| >= |w|; |log x| >= ratio_l |w|
+            ratio_t = min(ratio_t, abs(t) / w)
+            ratio_l = min(ratio_l, min(abs(mpmath.log(lo)), abs(mpmath.log(hi))) / w)
         t_hi = mpmath.nint(t * 2**42) / 2**42
         t_lo = dbl(t - t_hi)
-        print("    {%s, %du, %s, %s}," % (float(r).hex(), int(R), float(t_hi).hex(), t_lo.hex()))
+        print("    {%s, %du, %s, %s}," % (float(r).hex(), R, float(t_hi).hex(), t_lo.hex()))
         accs.append(wide(t))
+    assert wmax_all <= two**-9 and wmax_off < two**-9.5 and ratio_t >= 1.9 and ratio_l >= 1
+    sys.stderr.write("max|w| 2^%.4f (2^%.4f where r != 1); least |T|/max|w| %.4f, least |log m|/max|w| %.4f\n"
+                     % (mpmath.log(wmax_all, 2), mpmath.log(wmax_off, 2), ratio_t, ratio_l))
     print("};\n")
-    print("// -log(r_j) to 128 bits, for the accurate path.")
-    print("inline constexpr Wide T_WIDE[LAST - FIRST + 1] = {")
+    print("// -log(r) to 128 bits, for the accurate path.")
+    print("inline constexpr Wide T_WIDE[SIZE] = {")
     for w in accs:
         print("    %s," % wide_str(w))
     print("};\n")
