@@ -388,6 +388,29 @@ double worst_log_error(LogStage stage, const std::vector<double>& xs) {
     return worst;
 }
 
+// The largest error of the first stage's s + low against log x, in units of what its
+// rounding test may take: err less the roundings of low -+ err (u (|low| + err)). Below
+// 1 everywhere, or the test could accept a result on the wrong side of a midpoint.
+double worst_first_stage_share(const std::vector<double>& xs) {
+    mpfr_t a, ref, approx, t;
+    mpfr_inits2(256, a, ref, approx, t, static_cast<mpfr_ptr>(nullptr));
+    double worst = 0;
+    for (double x : xs) {
+        double s, low, err;
+        el::detail::log_first(x, s, low, err);
+        mpfr_set_d(a, x, MPFR_RNDN);
+        mpfr_log(ref, a, MPFR_RNDN);
+        mpfr_set_d(approx, s, MPFR_RNDN);
+        mpfr_add_d(approx, approx, low, MPFR_RNDN);  // exact at 256 bits
+        mpfr_sub(t, approx, ref, MPFR_RNDN);
+        mpfr_abs(t, t, MPFR_RNDN);
+        const double allowed = err - 0x1p-53 * (std::fabs(low) + err);
+        if (!mpfr_zero_p(t)) worst = std::max(worst, allowed > 0 ? mpfr_get_d(t, MPFR_RNDU) / allowed : HUGE_VAL);
+    }
+    mpfr_clears(a, ref, approx, t, static_cast<mpfr_ptr>(nullptr));
+    return worst;
+}
+
 TEST(ElementaryLog, FastStagesStayWithinTheirProvenBounds) {
     std::mt19937_64 rng(3);
     std::vector<double> xs;
@@ -395,37 +418,27 @@ TEST(ElementaryLog, FastStagesStayWithinTheirProvenBounds) {
     for (int i = 0; i < 100000; ++i) xs.push_back(std::bit_cast<double>(bits(rng)));
     std::uniform_real_distribution<double> near1(-0x1p-8, 0x1p-8);
     for (int i = 0; i < 100000; ++i) xs.push_back(1 + near1(rng));
-    // Both edges of every table interval, where |z| is largest, in a few binades.
-    for (int j = 181; j <= 362; ++j)
-        for (double edge : {j - 0.5, j + 0.5})
-            for (int k = -3; k <= 3; ++k) {
-                double v = edge / 256;
-                for (int step = 0; step < std::abs(k); ++step) v = std::nextafter(v, k < 0 ? 0.0 : 4.0);
-                for (double scale : {1.0, 2.0, 0.5, 0x1p-1000, 0x1p+1000, 0x1p-1060}) xs.push_back(v * scale);
-            }
-    // Just around 1, where z = m - 1 is tiny and the split of m cancels.
+    // Both edges of every table interval (the top 9 bits of the significand), where |z|
+    // is largest, in a few binades: scaled by 1/2 the same significands fall on both
+    // sides of 0.70703125, where e changes.
+    for (int k = 0; k <= 512; ++k)
+        for (int step = -3; step <= 3; ++step) {
+            double v = 1 + k / 512.0;
+            for (int i = 0; i < std::abs(step); ++i) v = std::nextafter(v, step < 0 ? 0.0 : 4.0);
+            for (double scale : {1.0, 0.5, 2.0, 0x1p-1000, 0x1p+1000, 0x1p-1060}) xs.push_back(v * scale);
+        }
+    // Just around 1, where z = m - 1 is tiny.
     for (int k = 1; k <= 2000; ++k) {
         xs.push_back(1 + k * 0x1p-52);
         xs.push_back(1 - k * 0x1p-53);
     }
-    // Outside [0.70703125, 1.4140625) (e != 0), where the first stage's rounding test is
-    // narrower: |log x| >= 0.3464 and the bound is far smaller.
-    std::vector<double> far;
-    for (double x : xs)
-        if (x < 0.70703125 || x >= 1.4140625) far.push_back(x);
-    struct Stage {
-        const char* name;
-        LogStage fn;
-        const std::vector<double>* inputs;
-        double bound;  // log2 of the proven relative bound
-    };
-    for (const Stage& st : {Stage{"first stage", el::detail::log_first, &xs, std::log2(1.53) - 60},
-                            Stage{"first stage, e != 0", el::detail::log_first, &far, -66.38},
-                            Stage{"second stage", el::detail::log_fast, &xs, -68.5}}) {
-        const double worst = worst_log_error(st.fn, *st.inputs);
-        std::printf("log %s: largest relative error 2^%.2f over %zu inputs\n", st.name, worst, st.inputs->size());
-        EXPECT_LT(worst, st.bound) << st.name;
-    }
+    const double share = worst_first_stage_share(xs);
+    std::printf("log first stage: largest error 2^%.2f of what its rounding test allows, over %zu inputs\n",
+                std::log2(share), xs.size());
+    EXPECT_LT(share, 1.0);
+    const double worst = worst_log_error(el::detail::log_fast, xs);
+    std::printf("log second stage: largest relative error 2^%.2f over %zu inputs\n", worst, xs.size());
+    EXPECT_LT(worst, -68.5);
 }
 
 // Every path (array form and scalar build) against the layer's own accurate path (independent of the fast stages,

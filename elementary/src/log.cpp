@@ -82,16 +82,6 @@ double log_accurate(double x) noexcept {
 
 namespace {
 
-// The first stage's rounding-test factor, lane by lane: ZIV1 where e = 0, else
-// ZIV1_FAR, selected by a mask and an exact sum (their difference is exact, so is the sum).
-inline __m128d ziv_for(__m128d ed) noexcept {
-  return _mm_add_pd(_mm_set1_pd(logc::ZIV1_FAR),
-                    _mm_and_pd(_mm_cmpeq_pd(ed, _mm_setzero_pd()), _mm_set1_pd(logc::ZIV1 - logc::ZIV1_FAR)));
-}
-inline double ziv_for(double ed) noexcept {
-  const __m128d near = _mm_cmpeq_sd(_mm_set_sd(ed), _mm_setzero_pd());
-  return _mm_cvtsd_f64(_mm_add_sd(_mm_and_pd(near, _mm_set_sd(logc::ZIV1 - logc::ZIV1_FAR)), _mm_set_sd(logc::ZIV1_FAR)));
-}
 
 // The fast path: log x ~ hi + lo, |lo| <= ulp(hi)/2, relative error below 2^-68.5.
 inline void fast(const Reduced& r, double& hi, double& lo) noexcept {
@@ -112,9 +102,9 @@ inline void fast(const Reduced& r, double& hi, double& lo) noexcept {
   fast_two_sum(h2, (l1 + l2) + low, hi, lo);
 }
 
-// The first stage, in plain doubles: log x ~ s + low with |low| < 2^-9.9 |s| and a
-// relative error below 1.06 2^-61, below 2^-68.09 when e != 0 (docs/elementary.md);
-// ziv is the rounding test's factor for this x. w = m r - 1 is a double (the table's
+// The first stage, in plain doubles: log x ~ s + low with |low| < 2^-9.9 |s|; err bounds
+// the error of s + low and the roundings of low -+ err (docs/elementary.md): it is
+// ERR_Z2 w^2 + ERR_S |a| (a = e LN2_HI + t_hi, 0 near 1), which near 1 shrinks with w. w = m r - 1 is a double (the table's
 // r were chosen so): with Fma (the build for CPUs with AVX2 and FMA) one fused
 // operation gives it; without, m is cut after its 42nd bit, mh r (at most 53 bits, within
 // 2^-8 of 1) less 1 is exact, so is (m - mh) r (11 bits times 11 bits), and so is their
@@ -122,7 +112,7 @@ inline void fast(const Reduced& r, double& hi, double& lo) noexcept {
 // bound holds).
 template <bool Fma = false>
 [[gnu::always_inline]] inline void first(std::uint64_t u, std::int64_t adj, double& s, double& low,
-                                         double& ziv) noexcept {
+                                         double& err) noexcept {
   // x = 2^e m, 0.70703125 <= m < 1.4140625: the top 12 bits of u less the bits of
   // 0.70703125 are e (two's complement), m is u less them; e + 2048 (adj for a
   // subnormal x scaled by 2^52) in the significand of 2^52 + 2048 gives e as a double.
@@ -143,12 +133,14 @@ template <bool Fma = false>
   const double a = mul_add<Fma>(ed, logtab::LN2_HI, t.t_hi);  // exact
   double c;
   fast_two_sum(a, z, s, c);
-  const double q = mul_add<Fma>(
-      z, mul_add<Fma>(z, mul_add<Fma>(z, mul_add<Fma>(z, logc::C7, logc::C6), logc::C5), logc::C4), logc::C3);
-  const double p = (z * z) * mul_add<Fma>(z, q, -0.5);
+  // q by Estrin's scheme, a step shorter than Horner's: the chain to the result is the
+  // longest part of a call
+  const double zz = z * z;
+  const double q = mul_add<Fma>(zz, mul_add<Fma>(zz, logc::C7, mul_add<Fma>(z, logc::C6, logc::C5)),
+                                mul_add<Fma>(z, logc::C4, logc::C3));
+  const double p = zz * mul_add<Fma>(z, q, -0.5);
   low = c + (mul_add<Fma>(ed, logtab::LN2_LO, t.t_lo) + p);
-  // by a mask, not a conditional: that became two taken branches on the common path (e != 0)
-  ziv = ziv_for(ed);
+  err = mul_add<Fma>(logc::ERR_Z2, zz, logc::ERR_S * __builtin_fabs(a));  // ready before low
 }
 
 // The inputs the first stage leaves undecided (about 2 in 100): the second stage,
@@ -166,28 +158,24 @@ template <bool Fma = false>
 
 template <bool Fma = false>
 [[gnu::always_inline]] inline double log_positive_normal(std::uint64_t u, std::int64_t adj) noexcept {
-  double hi, lo, ziv;
-  first<Fma>(u, adj, hi, lo, ziv);
-  // lo -+ err with err = ziv |hi|, exact (ziv is a power of 2 and |hi| >= 2^-54 but for
-  // x = 1, where hi = lo = 0), so each is rounded once, fused or not
-  const double abs_hi = __builtin_fabs(hi);
-  const double down = hi + mul_add<Fma>(-ziv, abs_hi, lo);
-  if (down == hi + mul_add<Fma>(ziv, abs_hi, lo)) [[likely]]
+  double hi, lo, err;
+  first<Fma>(u, adj, hi, lo, err);
+  const double down = hi + (lo - err);
+  if (down == hi + (lo + err)) [[likely]]
     return down;
   return log_second(u, adj);
 }
 
 }  // namespace
 
-void log_first(double x, double& hi, double& lo) noexcept {
+void log_first(double x, double& hi, double& lo, double& err) noexcept {
   std::uint64_t u = std::bit_cast<std::uint64_t>(x);
   std::int64_t adj = 0;
   if (u < 0x0010000000000000u) {
     u = std::bit_cast<std::uint64_t>(x * 0x1p52);
     adj = -52;
   }
-  double ziv;
-  first(u, adj, hi, lo, ziv);
+  first(u, adj, hi, lo, err);
 }
 
 void log_fast(double x, double& hi, double& lo) noexcept {
@@ -260,14 +248,15 @@ bool log_n_scalar(const double* x, double* y, std::size_t n) noexcept {
       const __m128d a = _mm_add_pd(_mm_mul_pd(ed, _mm_set1_pd(logtab::LN2_HI)), t_hi);
       const __m128d s = _mm_add_pd(a, z);
       const __m128d c = _mm_sub_pd(z, _mm_sub_pd(s, a));
-      __m128d q = _mm_add_pd(_mm_mul_pd(z, _mm_set1_pd(logc::C7)), _mm_set1_pd(logc::C6));
-      q = _mm_add_pd(_mm_mul_pd(z, q), _mm_set1_pd(logc::C5));
-      q = _mm_add_pd(_mm_mul_pd(z, q), _mm_set1_pd(logc::C4));
-      q = _mm_add_pd(_mm_mul_pd(z, q), _mm_set1_pd(logc::C3));
-      const __m128d p = _mm_mul_pd(_mm_mul_pd(z, z), _mm_add_pd(_mm_set1_pd(-0.5), _mm_mul_pd(z, q)));
+      const __m128d zz = _mm_mul_pd(z, z);
+      const __m128d q = _mm_add_pd(
+          _mm_mul_pd(zz, _mm_add_pd(_mm_mul_pd(zz, _mm_set1_pd(logc::C7)),
+                                    _mm_add_pd(_mm_mul_pd(z, _mm_set1_pd(logc::C6)), _mm_set1_pd(logc::C5)))),
+          _mm_add_pd(_mm_mul_pd(z, _mm_set1_pd(logc::C4)), _mm_set1_pd(logc::C3)));
+      const __m128d p = _mm_mul_pd(zz, _mm_add_pd(_mm_set1_pd(-0.5), _mm_mul_pd(z, q)));
       const __m128d low = _mm_add_pd(c, _mm_add_pd(_mm_add_pd(_mm_mul_pd(ed, _mm_set1_pd(logtab::LN2_LO)), t_lo), p));
-      const __m128d ziv = ziv_for(ed);
-      const __m128d err = _mm_mul_pd(ziv, _mm_andnot_pd(_mm_set1_pd(-0.0), s));
+      const __m128d err = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(logc::ERR_Z2), zz),
+                                     _mm_mul_pd(_mm_set1_pd(logc::ERR_S), _mm_andnot_pd(_mm_set1_pd(-0.0), a)));
       const __m128d down = _mm_add_pd(s, _mm_sub_pd(low, err));
       const __m128d up = _mm_add_pd(s, _mm_add_pd(low, err));
       const int bad = _mm_movemask_pd(_mm_cmpneq_pd(down, up)) | (positive_normal(u0) ? 0 : 1) |

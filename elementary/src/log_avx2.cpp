@@ -56,15 +56,15 @@ TOV_AVX2 inline __m256d log4(const double* x, __m256i u, __m256d& err_mask_out) 
   q = _mm256_fmadd_pd(z, q, _mm256_set1_pd(logc::C5));
   q = _mm256_fmadd_pd(z, q, _mm256_set1_pd(logc::C4));
   q = _mm256_fmadd_pd(z, q, _mm256_set1_pd(logc::C3));
-  const __m256d p = _mm256_mul_pd(_mm256_mul_pd(z, z), _mm256_fmadd_pd(z, q, _mm256_set1_pd(-0.5)));
+  const __m256d zz = _mm256_mul_pd(z, z);
+  const __m256d p = _mm256_mul_pd(zz, _mm256_fmadd_pd(z, q, _mm256_set1_pd(-0.5)));
   const __m256d low = _mm256_add_pd(c, _mm256_add_pd(_mm256_fmadd_pd(ed, _mm256_set1_pd(logtab::LN2_LO), t_lo), p));
 
-  const __m256d ziv = _mm256_blendv_pd(_mm256_set1_pd(logc::ZIV1_FAR), _mm256_set1_pd(logc::ZIV1),
-                                       _mm256_cmp_pd(ed, _mm256_setzero_pd(), _CMP_EQ_OQ));
-  // low -+ err with err = ziv |s| (exact: ziv is a power of 2), each rounded once
-  const __m256d abs_s = _mm256_andnot_pd(_mm256_set1_pd(-0.0), s);
-  const __m256d down = _mm256_add_pd(s, _mm256_fnmadd_pd(ziv, abs_s, low));
-  const __m256d up = _mm256_add_pd(s, _mm256_fmadd_pd(ziv, abs_s, low));
+  // the rounding test: err = ERR_Z2 z^2 + ERR_S |a| bounds the error of s + low
+  const __m256d err = _mm256_fmadd_pd(_mm256_set1_pd(logc::ERR_Z2), zz,
+                                      _mm256_mul_pd(_mm256_set1_pd(logc::ERR_S), _mm256_andnot_pd(_mm256_set1_pd(-0.0), a)));
+  const __m256d down = _mm256_add_pd(s, _mm256_sub_pd(low, err));
+  const __m256d up = _mm256_add_pd(s, _mm256_add_pd(low, err));
   err_mask_out = _mm256_cmp_pd(down, up, _CMP_NEQ_UQ);
   return down;
 }

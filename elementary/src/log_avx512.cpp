@@ -63,15 +63,15 @@ TOV_AVX512 inline __m512d log8(const double* x, __m512i u, __mmask8& err_mask_ou
   q = _mm512_fmadd_pd(z, q, _mm512_set1_pd(logc::C5));
   q = _mm512_fmadd_pd(z, q, _mm512_set1_pd(logc::C4));
   q = _mm512_fmadd_pd(z, q, _mm512_set1_pd(logc::C3));
-  const __m512d p = _mm512_mul_pd(_mm512_mul_pd(z, z), _mm512_fmadd_pd(z, q, _mm512_set1_pd(-0.5)));
+  const __m512d zz = _mm512_mul_pd(z, z);
+  const __m512d p = _mm512_mul_pd(zz, _mm512_fmadd_pd(z, q, _mm512_set1_pd(-0.5)));
   const __m512d low = _mm512_add_pd(c, _mm512_add_pd(_mm512_fmadd_pd(ed, _mm512_set1_pd(logtab::LN2_LO), t_lo), p));
 
-  const __m512d ziv = _mm512_mask_blend_pd(_mm512_cmpeq_epi64_mask(e, _mm512_setzero_si512()),
-                                           _mm512_set1_pd(logc::ZIV1_FAR), _mm512_set1_pd(logc::ZIV1));
-  // low -+ err with err = ziv |s| (exact: ziv is a power of 2), each rounded once
-  const __m512d abs_s = _mm512_abs_pd(s);
-  const __m512d down = _mm512_add_pd(s, _mm512_fnmadd_pd(ziv, abs_s, low));
-  const __m512d up = _mm512_add_pd(s, _mm512_fmadd_pd(ziv, abs_s, low));
+  // the rounding test: err = ERR_Z2 z^2 + ERR_S |a| bounds the error of s + low
+  const __m512d err =
+      _mm512_fmadd_pd(_mm512_set1_pd(logc::ERR_Z2), zz, _mm512_mul_pd(_mm512_set1_pd(logc::ERR_S), _mm512_abs_pd(a)));
+  const __m512d down = _mm512_add_pd(s, _mm512_sub_pd(low, err));
+  const __m512d up = _mm512_add_pd(s, _mm512_add_pd(low, err));
   err_mask_out = _mm512_cmp_pd_mask(down, up, _CMP_NEQ_UQ);
   return down;
 }

@@ -6,10 +6,10 @@
 //   significand, w = m r - 1, a double (|w| <= 2^-9; r has at most 11 bits and was
 //   chosen so), log x = e log 2 - log r + log1p(w).
 // First stage (plain doubles; every path): w from one FMA or from m split after its 42nd
-//   bit, log1p(w) ~ w + w^2 (-1/2 + w (c3 + w (c4 + ... + w c7))), relative error below
-//   1.06 2^-61 (below 2^-68.09 when e != 0), accepted when s + (low -+ err) round
-//   alike, err = 2^-60 |s| (2^-67 |s| when e != 0); about 1 input in 100 near 1 fails,
-//   1 in 10,000 elsewhere.
+//   bit, log1p(w) ~ w + w^2 (-1/2 + w (c3 + w (c4 + ... + w c7))), error below
+//   3.1 2^-53 w^2 + 2^-84.4, accepted when s + (low -+ err) round alike,
+//   err = 2^-51 w^2 + 2^-82 |e log 2 - log r|; about 1 input in 1,000 within 2^-8 of 1 fails, 1 in
+//   100,000 elsewhere.
 // Second stage (double-double; scalar only): degree 8 with w^2 exact, relative error
 //   below 2^-68.5, err = 2^-67 |hi|; about one input in a million goes on to the
 //   accurate path. The bounds are derived in docs/elementary.md.
@@ -33,9 +33,10 @@ inline constexpr double C5 = 0x1.999999999999ap-3;                 //  1/5
 inline constexpr double C6 = -0x1.5555555555555p-3;                // -1/6
 inline constexpr double C7 = 0x1.2492492492492p-3;                 //  1/7
 inline constexpr double C8 = -0x1p-3;                              // -1/8
-inline constexpr double ZIV1 = 0x1p-60;                            // rounding test of the first stage, e = 0
-inline constexpr double ZIV1_FAR = 0x1p-67;                        // the same for e != 0 (x outside [0.707, 1.414))
-static_assert(ZIV1_FAR + (ZIV1 - ZIV1_FAR) == ZIV1);               // the baseline form selects by adding
+// The first stage's rounding test: err = ERR_Z2 z^2 + ERR_S |a| bounds its error
+// (a = e LN2_HI + t_hi; docs/elementary.md).
+inline constexpr double ERR_Z2 = 0x1p-51;
+inline constexpr double ERR_S = 0x1p-82;
 inline constexpr double ZIV = 0x1p-67;                             // rounding test of the second stage
 inline constexpr std::uint64_t HIGH_F = std::uint64_t{106} << 44;  // m >= 1.4140625: halve
 inline constexpr std::uint64_t LOW_M_BITS = 0x3fe6a00000000000;    // 0.70703125, the least m
@@ -104,8 +105,9 @@ private:
   double x_[Capacity];
 };
 
-// The first stage alone on a positive finite double: log x ~ hi + lo.
-void log_first(double x, double& hi, double& lo) noexcept;
+// The first stage alone on a positive finite double: log x ~ hi + lo, and the bound
+// err of its rounding test.
+void log_first(double x, double& hi, double& lo, double& err) noexcept;
 
 // The second stage (double-double) alone on a positive finite double: log x ~ hi + lo.
 void log_fast(double x, double& hi, double& lo) noexcept;
