@@ -391,13 +391,15 @@ double worst_log_error(LogStage stage, const std::vector<double>& xs) {
 // The largest error of the first stage's s + low against log x, in units of what its
 // rounding test may take: err less the roundings of low -+ err (u (|low| + err)). Below
 // 1 everywhere, or the test could accept a result on the wrong side of a midpoint.
-double worst_first_stage_share(const std::vector<double>& xs) {
+using LogFirst = void (*)(double, double&, double&, double&);
+
+double worst_first_stage_share(LogFirst first, const std::vector<double>& xs) {
     mpfr_t a, ref, approx, t;
     mpfr_inits2(256, a, ref, approx, t, static_cast<mpfr_ptr>(nullptr));
     double worst = 0;
     for (double x : xs) {
         double s, low, err;
-        el::detail::log_first(x, s, low, err);
+        first(x, s, low, err);
         mpfr_set_d(a, x, MPFR_RNDN);
         mpfr_log(ref, a, MPFR_RNDN);
         mpfr_set_d(approx, s, MPFR_RNDN);
@@ -432,10 +434,21 @@ TEST(ElementaryLog, FastStagesStayWithinTheirProvenBounds) {
         xs.push_back(1 + k * 0x1p-52);
         xs.push_back(1 - k * 0x1p-53);
     }
-    const double share = worst_first_stage_share(xs);
-    std::printf("log first stage: largest error 2^%.2f of what its rounding test allows, over %zu inputs\n",
-                std::log2(share), xs.size());
-    EXPECT_LT(share, 1.0);
+    // Both builds: the FMA build evaluates the polynomial otherwise, with its own test.
+    struct Build {
+        const char* name;
+        LogFirst fn;
+        bool runs;
+    };
+    for (const Build& b : {Build{"baseline", el::detail::log_first, true},
+                           Build{"FMA", el::detail::log_first_fma, el::detail::table_for(el::Path::avx2) != nullptr}}) {
+        if (!b.runs) continue;
+        const double share = worst_first_stage_share(b.fn, xs);
+        std::printf(
+            "log first stage, %s build: largest error 2^%.2f of what its rounding test allows, over %zu inputs\n",
+            b.name, std::log2(share), xs.size());
+        EXPECT_LT(share, 1.0) << b.name;
+    }
     const double worst = worst_log_error(el::detail::log_fast, xs);
     std::printf("log second stage: largest relative error 2^%.2f over %zu inputs\n", worst, xs.size());
     EXPECT_LT(worst, -68.5);

@@ -82,7 +82,6 @@ double log_accurate(double x) noexcept {
 
 namespace {
 
-
 // The fast path: log x ~ hi + lo, |lo| <= ulp(hi)/2, relative error below 2^-68.5.
 inline void fast(const Reduced& r, double& hi, double& lo) noexcept {
   const logtab::Entry& t = logtab::TABLE[r.idx];
@@ -104,24 +103,21 @@ inline void fast(const Reduced& r, double& hi, double& lo) noexcept {
 
 // The first stage, in plain doubles: log x ~ s + low with |low| < 2^-9.9 |s|; err bounds
 // the error of s + low and the roundings of low -+ err (docs/elementary.md): it is
-// ERR_Z2 w^2 + ERR_S |a| (a = e LN2_HI + t_hi, 0 near 1), which near 1 shrinks with w. w = m r - 1 is a double (the table's
-// r were chosen so): with Fma (the build for CPUs with AVX2 and FMA) one fused
-// operation gives it; without, m is cut after its 42nd bit, mh r (at most 53 bits, within
-// 2^-8 of 1) less 1 is exact, so is (m - mh) r (11 bits times 11 bits), and so is their
-// sum, w. Fma also fuses the polynomial and the small products (fewer roundings: the
-// bound holds).
+// ERR_Z2 w^2 + ERR_S |a| (a = e LN2_HI + t_hi, 0 near 1), so near 1 it shrinks with w.
+// w = m r - 1 is a double (the table's r were chosen so): with Fma (the build for CPUs
+// with AVX2 and FMA) one fused operation gives it; without, m is cut after its 42nd
+// bit, mh r (at most 53 bits, within 2^-8 of 1) less 1 is exact, so is (m - mh) r
+// (11 bits times 11 bits), and so is their sum, w. Fma also fuses the small products.
 template <bool Fma = false>
 [[gnu::always_inline]] inline void first(std::uint64_t u, std::int64_t adj, double& s, double& low,
                                          double& err) noexcept {
   // x = 2^e m, 0.70703125 <= m < 1.4140625: the top 12 bits of u less the bits of
-  // 0.70703125 are e (two's complement), m is u less them; e + 2048 (adj for a
-  // subnormal x scaled by 2^52) in the significand of 2^52 + 2048 gives e as a double.
+  // 0.70703125 are e (two's complement; adj for a subnormal x scaled by 2^52), m is u
+  // less them.
   const std::uint64_t tmp = u - logc::LOW_M_BITS;
   const std::uint64_t mbits = u - (tmp & 0xfff0000000000000u);
   const logtab::Entry& t = entry_for(u);
-  const std::uint64_t ebits = ((tmp >> 52) ^ static_cast<std::uint64_t>(logc::E_BIAS_BITS)) +
-                              static_cast<std::uint64_t>(adj);
-  const double ed = std::bit_cast<double>(ebits) - logc::E_BIAS;
+  const double ed = static_cast<double>((static_cast<std::int64_t>(tmp) >> 52) + adj);
   const double m = std::bit_cast<double>(mbits);
   double z;  // w, exactly
   if constexpr (Fma) {
@@ -133,18 +129,26 @@ template <bool Fma = false>
   const double a = mul_add<Fma>(ed, logtab::LN2_HI, t.t_hi);  // exact
   double c;
   fast_two_sum(a, z, s, c);
-  // q by Estrin's scheme, a step shorter than Horner's: the chain to the result is the
-  // longest part of a call
+  // Estrin's scheme, shorter than Horner's: the chain to the result is the longest part
+  // of a call. With Fma for the whole polynomial, whose three sums of size 1/2 need a
+  // wider test (ERR_Z2_FMA); without, for q alone, whose roundings z q damps.
   const double zz = z * z;
-  const double q = mul_add<Fma>(zz, mul_add<Fma>(zz, logc::C7, mul_add<Fma>(z, logc::C6, logc::C5)),
-                                mul_add<Fma>(z, logc::C4, logc::C3));
-  const double p = zz * mul_add<Fma>(z, q, -0.5);
+  double p;
+  if constexpr (Fma) {
+    const double z4 = zz * zz;
+    p = zz * __builtin_fma(z4, __builtin_fma(z, logc::C7, logc::C6),
+                           __builtin_fma(zz, __builtin_fma(z, logc::C5, logc::C4), __builtin_fma(z, logc::C3, -0.5)));
+  } else {
+    const double q = zz * (zz * logc::C7 + (z * logc::C6 + logc::C5)) + (z * logc::C4 + logc::C3);
+    p = zz * (z * q - 0.5);
+  }
   low = c + (mul_add<Fma>(ed, logtab::LN2_LO, t.t_lo) + p);
-  err = mul_add<Fma>(logc::ERR_Z2, zz, logc::ERR_S * __builtin_fabs(a));  // ready before low
+  err = mul_add<Fma>(Fma ? logc::ERR_Z2_FMA : logc::ERR_Z2, zz, logc::ERR_S * __builtin_fabs(a));  // ready before low
 }
 
-// The inputs the first stage leaves undecided (about 2 in 100): the second stage,
-// then the accurate path. Kept out of line so that the first stage keeps its registers.
+// The inputs the first stage leaves undecided (about 3 in 1,000 near 1, far fewer
+// elsewhere): the second stage, then the accurate path. Kept out of line so that the
+// first stage keeps its registers.
 [[gnu::noinline, gnu::cold]] double log_second(std::uint64_t u, std::int64_t adj) noexcept {
   Reduced r = reduce(u);
   r.e += adj;
@@ -168,14 +172,20 @@ template <bool Fma = false>
 
 }  // namespace
 
-void log_first(double x, double& hi, double& lo, double& err) noexcept {
+template <bool Fma>
+[[gnu::always_inline]] inline void first_alone(double x, double& hi, double& lo, double& err) noexcept {
   std::uint64_t u = std::bit_cast<std::uint64_t>(x);
   std::int64_t adj = 0;
   if (u < 0x0010000000000000u) {
     u = std::bit_cast<std::uint64_t>(x * 0x1p52);
     adj = -52;
   }
-  first(u, adj, hi, lo, err);
+  first<Fma>(u, adj, hi, lo, err);
+}
+
+void log_first(double x, double& hi, double& lo, double& err) noexcept { first_alone<false>(x, hi, lo, err); }
+__attribute__((target("avx2,fma"))) void log_first_fma(double x, double& hi, double& lo, double& err) noexcept {
+  first_alone<true>(x, hi, lo, err);
 }
 
 void log_fast(double x, double& hi, double& lo) noexcept {

@@ -61,8 +61,9 @@ TOV_AVX2 inline __m256d log4(const double* x, __m256i u, __m256d& err_mask_out) 
   const __m256d low = _mm256_add_pd(c, _mm256_add_pd(_mm256_fmadd_pd(ed, _mm256_set1_pd(logtab::LN2_LO), t_lo), p));
 
   // the rounding test: err = ERR_Z2 z^2 + ERR_S |a| bounds the error of s + low
-  const __m256d err = _mm256_fmadd_pd(_mm256_set1_pd(logc::ERR_Z2), zz,
-                                      _mm256_mul_pd(_mm256_set1_pd(logc::ERR_S), _mm256_andnot_pd(_mm256_set1_pd(-0.0), a)));
+  const __m256d err = _mm256_fmadd_pd(
+      _mm256_set1_pd(logc::ERR_Z2), zz,
+      _mm256_mul_pd(_mm256_set1_pd(logc::ERR_S), _mm256_andnot_pd(_mm256_set1_pd(-0.0), a)));
   const __m256d down = _mm256_add_pd(s, _mm256_sub_pd(low, err));
   const __m256d up = _mm256_add_pd(s, _mm256_add_pd(low, err));
   err_mask_out = _mm256_cmp_pd(down, up, _CMP_NEQ_UQ);

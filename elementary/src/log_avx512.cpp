@@ -68,8 +68,8 @@ TOV_AVX512 inline __m512d log8(const double* x, __m512i u, __mmask8& err_mask_ou
   const __m512d low = _mm512_add_pd(c, _mm512_add_pd(_mm512_fmadd_pd(ed, _mm512_set1_pd(logtab::LN2_LO), t_lo), p));
 
   // the rounding test: err = ERR_Z2 z^2 + ERR_S |a| bounds the error of s + low
-  const __m512d err =
-      _mm512_fmadd_pd(_mm512_set1_pd(logc::ERR_Z2), zz, _mm512_mul_pd(_mm512_set1_pd(logc::ERR_S), _mm512_abs_pd(a)));
+  const __m512d err = _mm512_fmadd_pd(_mm512_set1_pd(logc::ERR_Z2), zz,
+                                      _mm512_mul_pd(_mm512_set1_pd(logc::ERR_S), _mm512_abs_pd(a)));
   const __m512d down = _mm512_add_pd(s, _mm512_sub_pd(low, err));
   const __m512d up = _mm512_add_pd(s, _mm512_add_pd(low, err));
   err_mask_out = _mm512_cmp_pd_mask(down, up, _CMP_NEQ_UQ);

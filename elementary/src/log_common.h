@@ -27,15 +27,16 @@
 namespace tov::elementary::detail {
 
 namespace logc {
-inline constexpr double C3 = 0x1.5555555555555p-2;                 //  1/3
-inline constexpr double C4 = -0x1p-2;                              // -1/4
-inline constexpr double C5 = 0x1.999999999999ap-3;                 //  1/5
-inline constexpr double C6 = -0x1.5555555555555p-3;                // -1/6
-inline constexpr double C7 = 0x1.2492492492492p-3;                 //  1/7
-inline constexpr double C8 = -0x1p-3;                              // -1/8
+inline constexpr double C3 = 0x1.5555555555555p-2;   //  1/3
+inline constexpr double C4 = -0x1p-2;                // -1/4
+inline constexpr double C5 = 0x1.999999999999ap-3;   //  1/5
+inline constexpr double C6 = -0x1.5555555555555p-3;  // -1/6
+inline constexpr double C7 = 0x1.2492492492492p-3;   //  1/7
+inline constexpr double C8 = -0x1p-3;                // -1/8
 // The first stage's rounding test: err = ERR_Z2 z^2 + ERR_S |a| bounds its error
 // (a = e LN2_HI + t_hi; docs/elementary.md).
 inline constexpr double ERR_Z2 = 0x1p-51;
+inline constexpr double ERR_Z2_FMA = 0x1.8p-51;  // the scalar FMA build's polynomial, by Estrin's scheme
 inline constexpr double ERR_S = 0x1p-82;
 inline constexpr double ZIV = 0x1p-67;                             // rounding test of the second stage
 inline constexpr std::uint64_t HIGH_F = std::uint64_t{106} << 44;  // m >= 1.4140625: halve
@@ -108,6 +109,7 @@ private:
 // The first stage alone on a positive finite double: log x ~ hi + lo, and the bound
 // err of its rounding test.
 void log_first(double x, double& hi, double& lo, double& err) noexcept;
+void log_first_fma(double x, double& hi, double& lo, double& err) noexcept;  // CPUs with AVX2 and FMA
 
 // The second stage (double-double) alone on a positive finite double: log x ~ hi + lo.
 void log_fast(double x, double& hi, double& lo) noexcept;
