@@ -50,8 +50,7 @@ struct Exp1Avx512 {
     // k/256 directly, every constant scaled by a power of 2 (so every product and sum is
     // the same as with k, scaled): the scaling below takes floor(k/256) from kq itself,
     // and sh, now in [2^44, 2^45), still has 2^51 + k in its significand field.
-    const __m512d t = _mm512_mul_pd(x, _mm512_set1_pd(INV_G * 0x1p-8));
-    const __m512d sh = _mm512_add_pd(t, _mm512_set1_pd(SHIFT * 0x1p-8));
+    const __m512d sh = _mm512_fmadd_pd(x, _mm512_set1_pd(INV_G * 0x1p-8), _mm512_set1_pd(SHIFT * 0x1p-8));
     const __m512d kq = _mm512_sub_pd(sh, _mm512_set1_pd(SHIFT * 0x1p-8));    // k/256
     const __m512d r1 = _mm512_fnmadd_pd(kq, _mm512_set1_pd(G1 * 0x1p8), x);  // exact
     const __m512d r = _mm512_fnmadd_pd(kq, _mm512_set1_pd(G2 * 0x1p8), r1);

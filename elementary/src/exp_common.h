@@ -98,8 +98,7 @@ template <bool Fma = false>
 [[gnu::always_inline]] inline Exp1 exp1_core(double x) noexcept {
   using namespace expc;
   using namespace expt;
-  const double t = x * INV_F;
-  const double sh = t + SHIFT;
+  const double sh = mul_add<Fma>(x, INV_F, SHIFT);  // round(x 512/log 2) + SHIFT
   const double kd = sh - SHIFT;
   const std::int64_t k = shifted_integer(sh);
   const double r1 = mul_add<Fma>(-kd, F1, x);  // exact

@@ -120,8 +120,7 @@ template <bool Fma>
 [[gnu::always_inline]] inline HypDD hyp1_core(double a, bool is_sinh) noexcept {
   using namespace expc;
   using namespace expt;
-  const double t = a * INV_F;
-  const double sh = t + SHIFT;
+  const double sh = mul_add<Fma>(a, INV_F, SHIFT);
   const double kd = sh - SHIFT;
   const std::int64_t k = shifted_integer(sh);
   const double r1 = mul_add<Fma>(-kd, F1, a);  // exact

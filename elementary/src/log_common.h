@@ -7,12 +7,14 @@
 //   chosen so), log x = e log 2 - log r + log1p(w).
 // First stage (plain doubles; every path): w from one FMA or from m split after its 42nd
 //   bit, log1p(w) ~ w + w^2 (-1/2 + w (c3 + w (c4 + ... + w c7))), error below
-//   3.1 2^-53 w^2 + 2^-84.4, accepted when s + (low -+ err) round alike,
-//   err = 2^-51 w^2 + 2^-82 |e log 2 - log r|; about 1 input in 1,000 within 2^-8 of 1 fails, 1 in
-//   100,000 elsewhere.
+//   2.58 2^-53 w^2 + 2^-84.4 (3.58 2^-53 w^2 in the scalar FMA build, which evaluates
+//   the polynomial by Estrin's scheme), accepted when s + (low -+ err) round alike,
+//   err = 2^-51 w^2 (1.5 2^-51 w^2) + 2^-82 |e log 2 - log r|; 2 to 4 inputs in 1,000
+//   within 2^-8 of 1 fail, about one in a million elsewhere.
 // Second stage (double-double; scalar only): degree 8 with w^2 exact, relative error
-//   below 2^-68.5, err = 2^-67 |hi|; about one input in a million goes on to the
-//   accurate path. The bounds are derived in docs/elementary.md.
+//   below 2^-70.4, err = 2^-67 |hi|; only inputs whose log lies within about 2^-67 of
+//   a rounding boundary go on to the accurate path. The bounds are derived in
+//   docs/elementary.md.
 #pragma once
 
 #include <emmintrin.h>

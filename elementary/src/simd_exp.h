@@ -82,8 +82,7 @@ inline Exp1V<V> exp1_core(typename V::D x) {
   using I = typename V::I;
   using namespace expc;
   using namespace expt;
-  const D t = x * V::set(INV_F);
-  const D sh = t + V::set(SHIFT);
+  const D sh = V::fma(x, V::set(INV_F), V::set(SHIFT));  // round(x 512/log 2) + SHIFT
   const D kd = sh - V::set(SHIFT);
   const D r1 = V::fnma(kd, V::set(F1), x);  // exact
   const D r = V::fnma(kd, V::set(F2), r1);
@@ -253,8 +252,7 @@ inline typename V::D hyp1_kernel(typename V::D x, typename V::M& ok) {
   // their even and odd parts.
   using namespace expt;
   using I = typename V::I;
-  const D t = a * V::set(INV_F);
-  const D sh = t + V::set(SHIFT);
+  const D sh = V::fma(a, V::set(INV_F), V::set(SHIFT));
   const D kd = sh - V::set(SHIFT);
   const D r1 = V::fnma(kd, V::set(F1), a);  // exact
   const D r = V::fnma(kd, V::set(F2), r1);
