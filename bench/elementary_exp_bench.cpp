@@ -91,11 +91,13 @@ void family(const char* name, ArrayFn scalar, ArrayFn avx2, ArrayFn avx512, doub
 
 // One call per element, as the complex kernels call them: each build of the scalar
 // function against the platform's function in the same loop (log on inputs e^u,
-// u uniform in [-25, 25], their significands' lower bits random: inputs.h).
+// u uniform in [-25, 25], their significands' lower bits random: inputs.h). Every
+// function is called directly, as the platform's is (a call through a pointer costs
+// the callee about a cycle more).
 double platform_log(double x) { return std::log(x); }
 
-template <double (*F)(double)>
-void run_one(benchmark::State& st, eld::ScalarFn f, double lo, double hi, bool exponential) {
+template <class Call>
+void run_one(benchmark::State& st, Call call, double lo, double hi, bool exponential) {
     const auto n = static_cast<std::size_t>(st.range(0));
     Inputs in = make_inputs(n, lo, hi);
     if (exponential) {
@@ -107,11 +109,7 @@ void run_one(benchmark::State& st, eld::ScalarFn f, double lo, double hi, bool e
     for (auto _ : st) {
         const double* x = in.bufs[b].data();
         double* y = in.out.data();
-        if (f) {
-            for (std::size_t i = 0; i < n; ++i) y[i] = f(x[i]);
-        } else {
-            for (std::size_t i = 0; i < n; ++i) y[i] = F(x[i]);
-        }
+        for (std::size_t i = 0; i < n; ++i) y[i] = call(x[i]);
         benchmark::DoNotOptimize(in.out.data());
         benchmark::ClobberMemory();
         if (++b == in.bufs.size()) b = 0;
@@ -119,19 +117,18 @@ void run_one(benchmark::State& st, eld::ScalarFn f, double lo, double hi, bool e
     st.SetItemsProcessed(static_cast<std::int64_t>(st.iterations() * n));
 }
 
-template <double (*F)(double)>
-void one_call(const char* name, eld::ScalarFn baseline, eld::ScalarFn fma, double lo, double hi,
-              bool exponential = false) {
+template <double (*F)(double), eld::ScalarFn Baseline, eld::ScalarFn Fma>
+void one_call(const char* name, double lo, double hi, bool exponential = false) {
     const std::string base = std::string("el_one_") + name;
     benchmark::RegisterBenchmark((base + "_platform").c_str(), [=](benchmark::State& st) {
-        run_one<F>(st, nullptr, lo, hi, exponential);
+        run_one(st, [](double v) { return F(v); }, lo, hi, exponential);
     })->Arg(4096);
     benchmark::RegisterBenchmark((base + "_baseline").c_str(), [=](benchmark::State& st) {
-        run_one<F>(st, baseline, lo, hi, exponential);
+        run_one(st, [](double v) { return Baseline(v); }, lo, hi, exponential);
     })->Arg(4096);
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
         benchmark::RegisterBenchmark((base + "_fma").c_str(), [=](benchmark::State& st) {
-            run_one<F>(st, fma, lo, hi, exponential);
+            run_one(st, [](double v) { return Fma(v); }, lo, hi, exponential);
         })->Arg(4096);
 }
 
@@ -139,10 +136,10 @@ const bool registered = [] {
     family<platform_exp>("exp", eld::exp_n_scalar, eld::exp_n_avx2, eld::exp_n_avx512, -5, 5);
     family<platform_sinh>("sinh", eld::sinh_n_scalar, eld::sinh_n_avx2, eld::sinh_n_avx512, -5, 5);
     family<platform_cosh>("cosh", eld::cosh_n_scalar, eld::cosh_n_avx2, eld::cosh_n_avx512, -5, 5);
-    one_call<platform_exp>("exp", eld::exp_baseline, eld::exp_fma, -5, 5);
-    one_call<platform_log>("log", eld::log_scalar, eld::log_fma, -25, 25, true);
-    one_call<platform_sinh>("sinh", eld::sinh_baseline, eld::sinh_fma, -5, 5);
-    one_call<platform_cosh>("cosh", eld::cosh_baseline, eld::cosh_fma, -5, 5);
+    one_call<platform_exp, eld::exp_baseline, eld::exp_fma>("exp", -5, 5);
+    one_call<platform_log, eld::log_scalar, eld::log_fma>("log", -25, 25, true);
+    one_call<platform_sinh, eld::sinh_baseline, eld::sinh_fma>("sinh", -5, 5);
+    one_call<platform_cosh, eld::cosh_baseline, eld::cosh_fma>("cosh", -5, 5);
     return true;
 }();
 
