@@ -451,7 +451,7 @@ TEST(ElementaryLog, FastStagesStayWithinTheirProvenBounds) {
     }
     const double worst = worst_log_error(el::detail::log_fast, xs);
     std::printf("log second stage: largest relative error 2^%.2f over %zu inputs\n", worst, xs.size());
-    EXPECT_LT(worst, -68.5);
+    EXPECT_LT(worst, -70.4);
 }
 
 // Every path (array form and scalar build) against the layer's own accurate path (independent of the fast stages,
