@@ -121,14 +121,17 @@ template <double (*F)(double), eld::ScalarFn Baseline, eld::ScalarFn Fma>
 void one_call(const char* name, double lo, double hi, bool exponential = false) {
     const std::string base = std::string("el_one_") + name;
     benchmark::RegisterBenchmark((base + "_platform").c_str(), [=](benchmark::State& st) {
-        run_one(st, [](double v) { return F(v); }, lo, hi, exponential);
+        run_one(
+            st, [](double v) { return F(v); }, lo, hi, exponential);
     })->Arg(4096);
     benchmark::RegisterBenchmark((base + "_baseline").c_str(), [=](benchmark::State& st) {
-        run_one(st, [](double v) { return Baseline(v); }, lo, hi, exponential);
+        run_one(
+            st, [](double v) { return Baseline(v); }, lo, hi, exponential);
     })->Arg(4096);
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
         benchmark::RegisterBenchmark((base + "_fma").c_str(), [=](benchmark::State& st) {
-            run_one(st, [](double v) { return Fma(v); }, lo, hi, exponential);
+            run_one(
+                st, [](double v) { return Fma(v); }, lo, hi, exponential);
         })->Arg(4096);
 }
 
