@@ -364,27 +364,41 @@ INSTANTIATE_TEST_SUITE_P(Functions, Elementary, ::testing::ValuesIn(functions())
 
 // ---- the bounds of log's two fast stages, on which their rounding tests rest ----
 
+// |hi + lo - log x| at 256 bits, relative to |log x| when asked; 0 where log x = 0.
+class LogError {
+public:
+    LogError() { mpfr_inits2(256, a_, ref_, t_, static_cast<mpfr_ptr>(nullptr)); }
+    ~LogError() { mpfr_clears(a_, ref_, t_, static_cast<mpfr_ptr>(nullptr)); }
+    LogError(const LogError&) = delete;
+    LogError& operator=(const LogError&) = delete;
+    double of(double x, double hi, double lo, bool relative) {
+        mpfr_set_d(a_, x, MPFR_RNDN);
+        mpfr_log(ref_, a_, MPFR_RNDN);
+        if (mpfr_zero_p(ref_)) return 0;
+        mpfr_set_d(t_, hi, MPFR_RNDN);
+        mpfr_add_d(t_, t_, lo, MPFR_RNDN);  // exact at 256 bits
+        mpfr_sub(t_, t_, ref_, MPFR_RNDN);
+        if (relative) mpfr_div(t_, t_, ref_, MPFR_RNDN);
+        mpfr_abs(t_, t_, MPFR_RNDN);
+        return mpfr_get_d(t_, MPFR_RNDU);
+    }
+
+private:
+    mpfr_t a_, ref_, t_;
+};
+
 using LogStage = void (*)(double, double&, double&);
 
-// The largest relative error of hi + lo against log x at 256 bits, as a power of 2.
+// The largest relative error of hi + lo against log x, as a power of 2.
 double worst_log_error(LogStage stage, const std::vector<double>& xs) {
-    mpfr_t a, ref, approx, t;
-    mpfr_inits2(256, a, ref, approx, t, static_cast<mpfr_ptr>(nullptr));
+    LogError error;
     double worst = -1000;
     for (double x : xs) {
         double hi, lo;
         stage(x, hi, lo);
-        mpfr_set_d(a, x, MPFR_RNDN);
-        mpfr_log(ref, a, MPFR_RNDN);
-        if (mpfr_zero_p(ref)) continue;
-        mpfr_set_d(approx, hi, MPFR_RNDN);
-        mpfr_add_d(approx, approx, lo, MPFR_RNDN);  // exact at 256 bits
-        mpfr_sub(t, approx, ref, MPFR_RNDN);
-        mpfr_div(t, t, ref, MPFR_RNDN);
-        mpfr_abs(t, t, MPFR_RNDN);
-        if (!mpfr_zero_p(t)) worst = std::max(worst, std::log2(mpfr_get_d(t, MPFR_RNDU)));
+        const double e = error.of(x, hi, lo, true);
+        if (e != 0) worst = std::max(worst, std::log2(e));
     }
-    mpfr_clears(a, ref, approx, t, static_cast<mpfr_ptr>(nullptr));
     return worst;
 }
 
@@ -394,22 +408,15 @@ double worst_log_error(LogStage stage, const std::vector<double>& xs) {
 using LogFirst = void (*)(double, double&, double&, double&);
 
 double worst_first_stage_share(LogFirst first, const std::vector<double>& xs) {
-    mpfr_t a, ref, approx, t;
-    mpfr_inits2(256, a, ref, approx, t, static_cast<mpfr_ptr>(nullptr));
+    LogError error;
     double worst = 0;
     for (double x : xs) {
         double s, low, err;
         first(x, s, low, err);
-        mpfr_set_d(a, x, MPFR_RNDN);
-        mpfr_log(ref, a, MPFR_RNDN);
-        mpfr_set_d(approx, s, MPFR_RNDN);
-        mpfr_add_d(approx, approx, low, MPFR_RNDN);  // exact at 256 bits
-        mpfr_sub(t, approx, ref, MPFR_RNDN);
-        mpfr_abs(t, t, MPFR_RNDN);
+        const double e = error.of(x, s, low, false);
         const double allowed = err - 0x1p-53 * (std::fabs(low) + err);
-        if (!mpfr_zero_p(t)) worst = std::max(worst, allowed > 0 ? mpfr_get_d(t, MPFR_RNDU) / allowed : HUGE_VAL);
+        if (e != 0) worst = std::max(worst, allowed > 0 ? e / allowed : HUGE_VAL);
     }
-    mpfr_clears(a, ref, approx, t, static_cast<mpfr_ptr>(nullptr));
     return worst;
 }
 

@@ -52,6 +52,17 @@ inline void square_exact(double a, double& p, double& q) noexcept {
   q = ((ah * ah - p) + 2.0 * ah * al) + al * al;
 }
 
+// The bits u of a positive finite x, a subnormal x scaled into the normal range first
+// (by 2^52, adj = -52).
+inline void normal_bits(double x, std::uint64_t& u, std::int64_t& adj) noexcept {
+  u = std::bit_cast<std::uint64_t>(x);
+  adj = 0;
+  if (u < 0x0010000000000000u) {
+    u = std::bit_cast<std::uint64_t>(x * 0x1p52);
+    adj = -52;
+  }
+}
+
 double accurate(const Reduced& r) noexcept {
   const WideM z = wide_from_int(r.Z, -64);
   // log1p(z) to degree 15: the remainder is below |z| 2^-139.
@@ -69,12 +80,9 @@ double accurate(const Reduced& r) noexcept {
 }  // namespace
 
 double log_accurate(double x) noexcept {
-  std::uint64_t u = std::bit_cast<std::uint64_t>(x);
-  std::int64_t adj = 0;
-  if (u < 0x0010000000000000u) {  // subnormal: scale into the normal range
-    u = std::bit_cast<std::uint64_t>(x * 0x1p52);
-    adj = -52;
-  }
+  std::uint64_t u;
+  std::int64_t adj;
+  normal_bits(x, u, adj);
   Reduced r = reduce(u);
   r.e += adj;
   return accurate(r);
@@ -174,12 +182,9 @@ template <bool Fma = false>
 
 template <bool Fma>
 [[gnu::always_inline]] inline void first_alone(double x, double& hi, double& lo, double& err) noexcept {
-  std::uint64_t u = std::bit_cast<std::uint64_t>(x);
-  std::int64_t adj = 0;
-  if (u < 0x0010000000000000u) {
-    u = std::bit_cast<std::uint64_t>(x * 0x1p52);
-    adj = -52;
-  }
+  std::uint64_t u;
+  std::int64_t adj;
+  normal_bits(x, u, adj);
   first<Fma>(u, adj, hi, lo, err);
 }
 
@@ -189,12 +194,9 @@ __attribute__((target("avx2,fma"))) void log_first_fma(double x, double& hi, dou
 }
 
 void log_fast(double x, double& hi, double& lo) noexcept {
-  std::uint64_t u = std::bit_cast<std::uint64_t>(x);
-  std::int64_t adj = 0;
-  if (u < 0x0010000000000000u) {
-    u = std::bit_cast<std::uint64_t>(x * 0x1p52);
-    adj = -52;
-  }
+  std::uint64_t u;
+  std::int64_t adj;
+  normal_bits(x, u, adj);
   Reduced r = reduce(u);
   r.e += adj;
   fast(r, hi, lo);
