@@ -84,7 +84,8 @@ void family(const char* name, ArrayFn scalar, ArrayFn avx2, ArrayFn avx512, doub
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
         sized(benchmark::RegisterBenchmark((base + "_avx2").c_str(),
                                            [=](benchmark::State& st) { run_array(st, avx2, lo, hi); }));
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx2") &&
+        __builtin_cpu_supports("fma"))
         sized(benchmark::RegisterBenchmark((base + "_avx512").c_str(),
                                            [=](benchmark::State& st) { run_array(st, avx512, lo, hi); }));
 }

@@ -204,8 +204,8 @@ TEST(ColumnPaths, ForcedPathIsTheOneInUse) {
     const std::string w = want;
     const bool has = w == "scalar" ||
                      (w == "avx2" && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) ||
-                     (w == "avx512" && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2") &&
-                      __builtin_cpu_supports("fma"));
+                     (w == "avx512" && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+                      __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"));
     if (!has) GTEST_SKIP() << "this CPU lacks " << w;
     EXPECT_EQ(tov::elementary::path_name(tov::elementary::active_path()), w);
 }

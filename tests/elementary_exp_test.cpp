@@ -75,7 +75,8 @@ bool path_supported(int p) {
     __builtin_cpu_init();
     if (p == 1) return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     if (p == 2)
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+               __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     return true;
 }
 

@@ -461,6 +461,55 @@ TEST(ElementaryLog, FastStagesStayWithinTheirProvenBounds) {
     EXPECT_LT(worst, -70.4);
 }
 
+// ---- the bound of the AVX-512 first stage of exp ----
+
+// That stage writes e^x = 2^floor(kq) T e^r' with T a double and takes p for e^r' - 1;
+// its rounding test brackets p with +-ZIV1_V, which itself rounds by up to 2^-63. So
+// |p - (e^r' - 1)| must stay below ZIV1_V - 2^-63 (2.125 2^-63) on every input: a table
+// entry one bit off, or a rounding more than the proof counts, shows here long before a
+// wrong result would.
+TEST(ElementaryExp, Avx512FirstStageStaysWithinItsProvenBound) {
+    if (el::detail::table_for(el::Path::avx512) == nullptr) GTEST_SKIP() << "this CPU lacks avx512";
+    std::mt19937_64 rng(5);
+    std::vector<double> xs;
+    std::uniform_real_distribution<double> wide(-707, 707), small(-0.02, 0.02);
+    for (int i = 0; i < 100000; ++i) xs.push_back(wide(rng));
+    for (int i = 0; i < 20000; ++i) xs.push_back(small(rng));
+    std::uniform_int_distribution<int> binade(-80, -9);
+    for (int i = 0; i < 4000; ++i) xs.push_back(std::ldexp(wide(rng) / 707, binade(rng)));
+    // Around the midpoints (k + 1/2) log(2)/256, where |r'| is largest, for every table
+    // index and across the whole range of k.
+    const double g = std::log(2.0) / 256;
+    for (int k = -261100; k <= 261100; k += 37)
+        for (int step = -3; step <= 3; ++step) {
+            double v = (k + 0.5) * g;
+            for (int i = 0; i < std::abs(step); ++i) v = std::nextafter(v, step < 0 ? -1e300 : 1e300);
+            xs.push_back(v);
+        }
+    while (xs.size() % 8 != 0) xs.push_back(1.0);
+    mpfr_t a, e;
+    mpfr_inits2(256, a, e, static_cast<mpfr_ptr>(nullptr));
+    double worst = 0;
+    for (std::size_t i = 0; i < xs.size(); i += 8) {
+        double t[8], p[8], kq[8];
+        el::detail::exp1_avx512_terms(&xs[i], t, p, kq);
+        for (int l = 0; l < 8; ++l) {
+            mpfr_set_d(a, xs[i + l], MPFR_RNDN);
+            mpfr_exp(e, a, MPFR_RNDN);
+            mpfr_mul_2si(e, e, -static_cast<long>(std::floor(kq[l])), MPFR_RNDN);
+            mpfr_div_d(e, e, t[l], MPFR_RNDN);
+            mpfr_sub_ui(e, e, 1, MPFR_RNDN);
+            mpfr_sub_d(e, e, p[l], MPFR_RNDN);
+            mpfr_abs(e, e, MPFR_RNDN);
+            worst = std::max(worst, mpfr_get_d(e, MPFR_RNDU) * 0x1p63);
+        }
+    }
+    mpfr_clears(a, e, static_cast<mpfr_ptr>(nullptr));
+    std::printf("exp AVX-512 first stage: largest |p - (e^r' - 1)| %.4f 2^-63 over %zu inputs\n", worst, xs.size());
+    EXPECT_LT(worst, 2.125);
+    EXPECT_GT(worst, 0.5);  // the measure itself works: roundings of 2^-63 do occur
+}
+
 // Every path (array form and scalar build) against the layer's own accurate path (independent of the fast stages,
 // itself checked against MPFR above). TOV_ELEMENTARY_ACCURATE_N inputs (default 200000)
 // over every positive double by bit pattern, and as many within 2^-8 of 1; the long

@@ -28,7 +28,8 @@ bool cpu_has(Path p) noexcept {
     case Path::scalar: return true;
     case Path::avx2: return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     case Path::avx512:
-      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+             __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
   }
   return false;
 }

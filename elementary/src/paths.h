@@ -52,6 +52,9 @@ struct PathTable {
 bool exp_n_scalar(const double*, double*, std::size_t) noexcept;
 bool exp_n_avx2(const double*, double*, std::size_t) noexcept;
 bool exp_n_avx512(const double*, double*, std::size_t) noexcept;
+// The AVX-512 first stage of exp on eight inputs: e^x = 2^floor(kq) T e^r' with
+// |p - (e^r' - 1)| below the bound its rounding test rests on (for the tests).
+void exp1_avx512_terms(const double* x, double* t, double* p, double* kq) noexcept;
 // hyperbolic.cpp / hyperbolic_avx2.cpp / hyperbolic_avx512.cpp
 bool sinh_n_scalar(const double*, double*, std::size_t) noexcept;
 bool sinh_n_avx2(const double*, double*, std::size_t) noexcept;

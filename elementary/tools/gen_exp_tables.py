@@ -70,7 +70,7 @@ print("// 2^(j/512) = F[2j] + F[2j+1] to 107 bits, for the first stage (the pair
 print("// index side by side: one 16-byte load).")
 print("alignas(64) inline constexpr double F[1024] = {\n" + ",\n".join("    %s, %s" % (h, l) for h, l in zip(fh, fl)) + "};")
 # The AVX-512 first stage reduces by log(2)/256 and reads 2^(j/256) = 2^(a/16) 2^(b/256),
-# j = 16 a + b, from two 16-entry tables held in registers.
+# j = 16 a + b, from 16-entry tables held in registers.
 G = ln2 / 256
 G1 = rnd(G, 53)
 print("// The AVX-512 first stage: 256/log 2, and log(2)/256 = G1 + G2 (x - k G1 is exact in one")
@@ -78,16 +78,46 @@ print("// fused operation: both are multiples of 2^-62 and the difference is bel
 print("inline constexpr double INV_G = %s;" % dbl(256 / ln2))
 print("inline constexpr double G1 = %s;" % dbl(G1))
 print("inline constexpr double G2 = %s;" % dbl(G - G1))
-for name, step in (("PA", 16), ("PB", 256)):
-    hs, ls = [], []
-    for a in range(16):
-        t = mp.mpf(2) ** (mp.mpf(a) / step)
-        h = rnd(t, 53)
-        hs.append(dbl(h))
-        ls.append(dbl(t - h))
-    print("// 2^(i/%d) = %sH[i] + %sL[i] to 107 bits, i < 16." % (step, name, name))
-    print("alignas(64) inline constexpr double %sH[16] = {\n" % name + ",\n".join("    " + v for v in hs) + "};")
-    print("alignas(64) inline constexpr double %sL[16] = {\n" % name + ",\n".join("    " + v for v in ls) + "};")
+# Each factor is a short double times e^D: 2^(i/16) = EA[i] e^DA[i] with EA[i] of 26
+# significant bits, 2^(i/256) = EB[i] e^DB[i] with EB[i] of 27, so that EA[a] EB[b] is
+# a double; DA, DB are multiples of 2^-62 below 2^-16, so that adding them to x - k G1
+# (itself a multiple of 2^-62 below 2^-9.52) is exact. Among the short doubles within
+# 2^-16 of 2^(i/step), the one whose D lies nearest a multiple of 2^-62 is taken.
+U62 = mp.mpf(2) ** -62
+
+
+def short_factor(i, step, bits):
+    lg = mp.mpf(i) / step * ln2
+    t = mp.exp(lg)
+    s = int(mp.floor(mp.log(t, 2))) - bits + 1
+    c = int(mp.nint(t / mp.mpf(2) ** s))
+    span = int(mp.ceil(t * mp.mpf(2) ** -16 / mp.mpf(2) ** s))
+    best = None
+    for m in range(c - span, c + span + 1):
+        v = mp.mpf(m) * mp.mpf(2) ** s
+        d = lg - mp.log(v)
+        dq = mp.nint(d / U62) * U62
+        if best is None or abs(d - dq) < best[0]:
+            best = (abs(d - dq), m, v, dq)
+    err, m, v, dq = best
+    if i == 0:
+        assert v == 1 and dq == 0
+    assert err < mp.mpf(2) ** -71.4 and abs(dq) < mp.mpf(2) ** -16
+    assert m.bit_length() <= bits and float(v) == v and float(dq) == dq
+    return v, dq
+
+
+for name, step, bits in (("A", 16, 26), ("B", 256, 27)):
+    vs, ds = [], []
+    for i in range(16):
+        v, dq = short_factor(i, step, bits)
+        vs.append(dbl(v))
+        ds.append(dbl(dq))
+    print("// 2^(i/%d) = E%s[i] e^D%s[i] to within 2^-71.4 in the exponent, i < 16; E%s[i] has"
+          % (step, name, name, name))
+    print("// %d significant bits, D%s[i] is a multiple of 2^-62 below 2^-16." % (bits, name))
+    print("alignas(64) inline constexpr double E%s[16] = {\n" % name + ",\n".join("    " + v for v in vs) + "};")
+    print("alignas(64) inline constexpr double D%s[16] = {\n" % name + ",\n".join("    " + v for v in ds) + "};")
 print("// (2^(j/128) - 1) * 2^192, rounded; the least significant limb first.")
 print("inline constexpr std::uint64_t TF[128][3] = {\n" + ",\n".join("    {" + ", ".join(v) + "}" for v in tf) + "};")
 print("\n}  // namespace tov::elementary::detail::expt")
