@@ -87,9 +87,7 @@ inline Exp1V<V> exp1_core(typename V::D x) {
   const D r1 = V::fnma(kd, V::set(F1), x);  // exact
   const D r = V::fnma(kd, V::set(F2), r1);
   const D z = r * r;
-  D q = V::fma(r, V::set(Q5), V::set(Q4));
-  q = V::fma(r, q, V::set(Q3));
-  q = V::fma(r, q, V::set(0.5));
+  const D q = V::fma(z, V::fma(r, V::set(Q5), V::set(Q4)), V::fma(r, V::set(Q3), V::set(0.5)));
   const D p = V::fma(z, q, r);
   const I kb = V::and_(V::bits(sh), V::seti((std::int64_t{1} << 52) - 1));
   const I j = V::and_(kb, V::seti(511));
