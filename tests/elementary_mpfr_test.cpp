@@ -510,6 +510,70 @@ TEST(ElementaryExp, Avx512FirstStageStaysWithinItsProvenBound) {
     EXPECT_GT(worst, 0.5);  // the measure itself works: roundings of 2^-63 do occur
 }
 
+// ---- the bound of the first stage of sinh and cosh ----
+
+// That stage writes e^a -+ e^-a = 2^e (h + l) within err, and its rounding test adds
+// -+err to l, which rounds by up to 2^-53 (|l| + err). So the error must stay below
+// err - 2^-53 (|l| + err) everywhere: printed as a share of that, below 1.
+TEST(ElementaryHyperbolic, FirstStageStaysWithinItsProvenBound) {
+    std::mt19937_64 rng(6);
+    std::vector<double> as;
+    std::uniform_real_distribution<double> low(0, 40), exponent(-26, std::log2(707.0));
+    for (int i = 0; i < 60000; ++i) as.push_back(low(rng));
+    for (int i = 0; i < 20000; ++i) as.push_back(std::exp2(exponent(rng)));
+    // Around the midpoints (k + 1/2) log(2)/512, where |r| is largest: every table index
+    // while e^-a counts, then across the range.
+    const double g = std::log(2.0) / 512;
+    for (int k = 0; k <= 262000; k += k < 28000 ? 1 : 97)
+        for (int step = -2; step <= 2; ++step) {
+            double v = (k + 0.5) * g;
+            for (int i = 0; i < std::abs(step); ++i) v = std::nextafter(v, step < 0 ? 0.0 : 1e300);
+            if (v <= 707) as.push_back(v);
+        }
+    for (double v : {37.5, std::nextafter(37.5, 0.0), 0x1p-26, 707.0}) as.push_back(v);
+    using Stage = void (*)(double, bool, double&, double&, double&, int&);
+    struct Build {
+        const char* name;
+        Stage fn;
+        bool runs;
+    };
+    mpfr_t t, ea, eb, ref;
+    mpfr_inits2(256, t, ea, eb, ref, static_cast<mpfr_ptr>(nullptr));
+    for (const Build& b :
+         {Build{"baseline", el::detail::hyp1_first, true},
+          Build{"FMA", el::detail::hyp1_first_fma, el::detail::table_for(el::Path::avx2) != nullptr}}) {
+        if (!b.runs) continue;
+        for (const bool is_sinh : {false, true}) {
+            double worst = 0;
+            for (double a : as) {
+                if (is_sinh && a < 0x1.6p-9) continue;  // sinh takes its series there
+                double h, l, err;
+                int e;
+                b.fn(a, is_sinh, h, l, err, e);
+                mpfr_set_d(t, a, MPFR_RNDN);
+                mpfr_exp(ea, t, MPFR_RNDN);
+                mpfr_neg(t, t, MPFR_RNDN);
+                mpfr_exp(eb, t, MPFR_RNDN);
+                if (is_sinh) mpfr_sub(ref, ea, eb, MPFR_RNDN);
+                else mpfr_add(ref, ea, eb, MPFR_RNDN);
+                mpfr_mul_2si(ref, ref, -e, MPFR_RNDN);
+                mpfr_set_d(t, h, MPFR_RNDN);
+                mpfr_add_d(t, t, l, MPFR_RNDN);  // exact at 256 bits
+                mpfr_sub(t, t, ref, MPFR_RNDN);
+                mpfr_abs(t, t, MPFR_RNDN);
+                const double allowed = err - 0x1p-53 * (std::fabs(l) + err);
+                worst = std::max(worst, mpfr_get_d(t, MPFR_RNDU) / allowed);
+            }
+            std::printf(
+                "%s first stage, %s build: largest error %.3f of what its rounding test allows, over %zu inputs\n",
+                is_sinh ? "sinh" : "cosh", b.name, worst, as.size());
+            EXPECT_LT(worst, 1.0) << b.name << (is_sinh ? " sinh" : " cosh");
+            EXPECT_GT(worst, 0.1) << "the measure itself works";
+        }
+    }
+    mpfr_clears(t, ea, eb, ref, static_cast<mpfr_ptr>(nullptr));
+}
+
 // Every path (array form and scalar build) against the layer's own accurate path (independent of the fast stages,
 // itself checked against MPFR above). TOV_ELEMENTARY_ACCURATE_N inputs (default 200000)
 // over every positive double by bit pattern, and as many within 2^-8 of 1; the long

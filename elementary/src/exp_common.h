@@ -50,7 +50,11 @@ inline constexpr double S7 = 0x1.a01a01a01a01ap-13;  // 1/5040
 inline constexpr double SINH_POLY = 0x1.6p-9;        // below log(2)/256: k = 0 there
 inline constexpr double ZIV_SINH_POLY = 0x1p-69;     // relative bound of that series
 inline constexpr double HYP_ONE_SIDED = 37.5;        // above it e^-|x| is below 2^-108 e^|x|
-inline constexpr double HYP_OVERFLOW = 710.48;       // sinh, cosh overflow from here on
+// The first stage of sinh and cosh: the bound HYP1_ERR0 + f HYP1_ERR1 (units of 2^e),
+// f = e^-|x| / e^|x| scaled to a power of 2 <= 1 (docs/elementary.md derives it).
+inline constexpr double HYP1_ERR0 = 0x1.cp-61;  // 1.75 2^-61
+inline constexpr double HYP1_ERR1 = 0x1.1p-60;  // 2.125 2^-61
+inline constexpr double HYP_OVERFLOW = 710.48;  // sinh, cosh overflow from here on
 }  // namespace expc
 
 // a + b = s + t exactly, for any a, b.

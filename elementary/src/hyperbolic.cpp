@@ -114,8 +114,11 @@ inline HypDD hyp_fast_core(double a, bool is_sinh) noexcept {
 
 // The first stage: e^a -+ e^-a ~ h + l in units of 2^e with the bound err. The
 // reduction of -a is the exact negation of that of a (k, r -> -k, -r), so it is done
-// once; the two polynomials share their even and odd parts. With Fma, the steps the
-// vector forms fuse are fused (fewer roundings: the bound holds).
+// once; the two polynomials share their even and odd parts (pa ~ e^r - 1, nb ~
+// 1 - e^-r). The table's high parts are summed exactly (h + t); the rest goes into l
+// in one chain that rounds at the size of l only in its last step: the low parts and t,
+// then e^-a's polynomial term, then e^a's. With Fma, the products and sums of the chain
+// are fused (fewer roundings: the bound holds).
 template <bool Fma>
 [[gnu::always_inline]] inline HypDD hyp1_core(double a, bool is_sinh) noexcept {
   using namespace expc;
@@ -128,29 +131,32 @@ template <bool Fma>
   const double z = r * r;
   const double qe = mul_add<Fma>(z, Q4, 0.5), qo = mul_add<Fma>(z, Q5, Q3);
   const double rq = r * qo;
+  const double pa = mul_add<Fma>(z, qe + rq, r);
   const auto ja = static_cast<std::size_t>(static_cast<std::uint64_t>(k) & 511u);
   HypDD res;
   res.e = static_cast<int>(k >> 9);
-  const double tha = F[2 * ja];
-  const double loa = mul_add<Fma>(tha, mul_add<Fma>(z, qe + rq, r), F[2 * ja + 1]);
+  const double tha = F[2 * ja], fla = F[2 * ja + 1];
   if (a >= HYP_ONE_SIDED) [[unlikely]] {
     res.h = tha;
-    res.l = loa;
-    res.err = ZIV1 + 0x1p-60;
+    res.l = mul_add<Fma>(tha, pa, fla);
+    res.err = HYP1_ERR0;
     return res;
   }
+  const double nb = mul_add<Fma>(-z, qe - rq, r);
   const auto jb = static_cast<std::size_t>((0 - static_cast<std::uint64_t>(k)) & 511u);
   const int eb = static_cast<int>((-k) >> 9);
-  const double thb = F[2 * jb];
-  const double lob = mul_add<Fma>(thb, mul_add<Fma>(z, qe - rq, -r), F[2 * jb + 1]);
+  const double thb = F[2 * jb], flb = F[2 * jb + 1];
   // 2^(eb - e) by its bits: -110 <= eb - e <= 0 below HYP_ONE_SIDED (pow2's test for
   // subnormal powers had become two taken branches on the common path)
   const double f = std::bit_cast<double>(static_cast<std::uint64_t>(eb - res.e + 1023) << 52);
-  const double bh = thb * f, bl = lob * f;
-  double tt;
-  fast_two_sum(tha, is_sinh ? -bh : bh, res.h, tt);  // exact: 2^(k/512) >= 2^(-k/512)
-  res.l = tt + (loa + (is_sinh ? -bl : bl));
-  res.err = ZIV1 * (1.0 + f) + 0x1p-60;
+  const double bh = thb * f;  // exact
+  double t;
+  fast_two_sum(tha, is_sinh ? -bh : bh, res.h, t);  // exact: 2^(k/512) >= 2^(-k/512)
+  // e^-a's terms with the sign of bh: +-(f flb - bh nb)
+  const double c = mul_add<Fma>(is_sinh ? -flb : flb, f, fla) + t;
+  const double s = mul_add<Fma>(is_sinh ? bh : -bh, nb, c);
+  res.l = mul_add<Fma>(tha, pa, s);
+  res.err = mul_add<Fma>(f, HYP1_ERR1, HYP1_ERR0);
   return res;
 }
 
@@ -219,6 +225,24 @@ template <bool Fma>
       return y * std::bit_cast<double>(static_cast<std::uint64_t>(d1.e - 1 + 1023) << 52);
   }
   return cosh_rest(x);
+}
+
+// The first stage alone, for the test of its bound: e^a -+ e^-a ~ 2^e (h + l), within err.
+template <bool Fma>
+[[gnu::always_inline]] inline void hyp1_alone(double a, bool is_sinh, double& h, double& l, double& err,
+                                              int& e) noexcept {
+  const HypDD d = hyp1_core<Fma>(a, is_sinh);
+  h = d.h;
+  l = d.l;
+  err = d.err;
+  e = d.e;
+}
+void hyp1_first(double a, bool is_sinh, double& h, double& l, double& err, int& e) noexcept {
+  hyp1_alone<false>(a, is_sinh, h, l, err, e);
+}
+__attribute__((target("avx2,fma"))) void hyp1_first_fma(double a, bool is_sinh, double& h, double& l, double& err,
+                                                        int& e) noexcept {
+  hyp1_alone<true>(a, is_sinh, h, l, err, e);
 }
 
 double sinh_baseline(double x) noexcept { return sinh_body<false>(x); }

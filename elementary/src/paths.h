@@ -52,6 +52,10 @@ struct PathTable {
 bool exp_n_scalar(const double*, double*, std::size_t) noexcept;
 bool exp_n_avx2(const double*, double*, std::size_t) noexcept;
 bool exp_n_avx512(const double*, double*, std::size_t) noexcept;
+// The first stage of sinh (is_sinh) and cosh alone, 2^-26 <= a <= 707: e^a -+ e^-a ~
+// 2^e (h + l) within err (for the tests); the second for CPUs with AVX2 and FMA.
+void hyp1_first(double a, bool is_sinh, double& h, double& l, double& err, int& e) noexcept;
+void hyp1_first_fma(double a, bool is_sinh, double& h, double& l, double& err, int& e) noexcept;
 // The AVX-512 first stage of exp on eight inputs: e^x = 2^floor(kq) T e^r' with
 // |p - (e^r' - 1)| below the bound its rounding test rests on (for the tests).
 void exp1_avx512_terms(const double* x, double* t, double* p, double* kq) noexcept;

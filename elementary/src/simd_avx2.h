@@ -60,6 +60,7 @@ struct VAvx2 {
   static M eq(D a, D b) { return _mm256_cmp_pd(a, b, _CMP_EQ_OQ); }
   static M and_m(M a, M b) { return _mm256_and_pd(a, b); }
   static unsigned mask_bits(M m) { return static_cast<unsigned>(_mm256_movemask_pd(m)); }
+  static D keep(M m, D v) { return _mm256_and_pd(m, v); }  // v where m, else +0
   static D blend(M m, D if_false, D if_true) { return _mm256_blendv_pd(if_false, if_true, m); }
 };
 

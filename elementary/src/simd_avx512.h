@@ -77,6 +77,7 @@ struct VAvx512 {
   static M eq(D a, D b) { return _mm512_cmp_pd_mask(a, b, _CMP_EQ_OQ); }
   static M and_m(M a, M b) { return static_cast<M>(a & b); }
   static unsigned mask_bits(M m) { return m; }
+  static D keep(M m, D v) { return _mm512_maskz_mov_pd(m, v); }  // v where m, else +0
   static D blend(M m, D if_false, D if_true) { return _mm512_mask_blend_pd(m, if_false, if_true); }
 };
 

@@ -247,7 +247,8 @@ inline typename V::D hyp1_kernel(typename V::D x, typename V::M& ok) {
   const D a = V::abs(x);
   ok = V::and_m(V::le(a, V::set(707.0)), V::le(V::set(0x1p-26), a));
   // One reduction for e^a and e^-a (k, r -> -k, -r exactly); the polynomials share
-  // their even and odd parts.
+  // their even and odd parts: pa ~ e^r - 1, nb ~ 1 - e^-r. The table's high parts are
+  // summed exactly, the rest in one chain into l (the scalar first stage, hyperbolic.cpp).
   using namespace expt;
   using I = typename V::I;
   const D sh = V::fma(a, V::set(INV_F), V::set(SHIFT));
@@ -257,30 +258,31 @@ inline typename V::D hyp1_kernel(typename V::D x, typename V::M& ok) {
   const D z = r * r;
   const D qe = V::fma(z, V::set(Q4), V::set(0.5)), qo = V::fma(z, V::set(Q5), V::set(Q3));
   const D rq = r * qo;
-  const D pa = V::fma(z, qe + rq, r), pb = V::fma(z, qe - rq, -r);
+  const D pa = V::fma(z, qe + rq, r), nb = V::fnma(z, qe - rq, r);
   const I ka = V::and_(V::bits(sh), V::seti((std::int64_t{1} << 52) - 1));  // 2^51 + k
   const I kb = V::sub(V::seti(std::int64_t{1} << 52), ka);                  // 2^51 - k
-  const I ja = V::and_(ka, V::seti(511)), jb = V::and_(kb, V::seti(511));
-  Exp1V<V> A, B;
-  D fla, flb;
-  V::pair(F, ja, A.th, fla);
-  A.lo = V::fma(A.th, pa, fla);
-  A.e = V::sub(V::template srl<9>(ka), V::seti(std::int64_t{1} << 42));
-  V::pair(F, jb, B.th, flb);
-  B.lo = V::fma(B.th, pb, flb);
-  B.e = V::sub(V::template srl<9>(kb), V::seti(std::int64_t{1} << 42));
-  D f = V::from_bits(V::template sll<52>(V::add(V::sub(B.e, A.e), V::seti(1023))));
-  f = V::blend(V::le(V::set(HYP_ONE_SIDED), a), f, V::set(0.0));
-  D bh = B.th * f, bl = B.lo * f;
+  D tha, fla, thb, flb;
+  V::pair(F, V::and_(ka, V::seti(511)), tha, fla);
+  V::pair(F, V::and_(kb, V::seti(511)), thb, flb);
+  const I ea = V::sub(V::template srl<9>(ka), V::seti(std::int64_t{1} << 42));
+  const I eb = V::sub(V::template srl<9>(kb), V::seti(std::int64_t{1} << 42));
+  // e^-a in the units of e^a: f = 2^(eb - ea), dropped where it is below the error bound.
+  D f = V::from_bits(V::template sll<52>(V::add(V::sub(eb, ea), V::seti(1023))));
+  f = V::keep(V::lt(a, V::set(HYP_ONE_SIDED)), f);
+  const D bh = thb * f;  // exact
+  D h, t, c, s;
   if constexpr (is_sinh) {
-    bh = -bh;
-    bl = -bl;
+    fast_two_sum<V>(tha, -bh, h, t);
+    c = V::fnma(flb, f, fla) + t;
+    s = V::fma(bh, nb, c);
+  } else {
+    fast_two_sum<V>(tha, bh, h, t);
+    c = V::fma(flb, f, fla) + t;
+    s = V::fnma(bh, nb, c);
   }
-  D h, tl;
-  fast_two_sum<V>(A.th, bh, h, tl);
-  D l = tl + (A.lo + bl);
-  const D err = V::set(ZIV1) * (V::set(1.0) + f) + V::set(0x1p-60);
-  return hyp_finish<V, is_sinh>(x, a, h, l, err, pow2<V>(V::sub(A.e, V::seti(1))), ok);
+  const D l = V::fma(tha, pa, s);
+  const D err = V::fma(f, V::set(HYP1_ERR1), V::set(HYP1_ERR0));
+  return hyp_finish<V, is_sinh>(x, a, h, l, err, pow2<V>(V::sub(ea, V::seti(1))), ok);
 }
 
 template <class V>
@@ -307,7 +309,7 @@ inline typename V::D hyp_kernel(typename V::D x, typename V::M& ok) {
   const ExpV<V> B = exp_core<V>(-a);
   // e^-a scaled to the units of e^a; dropped where it is below the error bound.
   D f = V::from_bits(V::template sll<52>(V::add(V::sub(B.e, A.e), V::seti(1023))));
-  f = V::blend(V::le(V::set(HYP_ONE_SIDED), a), f, V::set(0.0));
+  f = V::keep(V::lt(a, V::set(HYP_ONE_SIDED)), f);
   const D bh = B.hi * f, bl = B.lo * f;
   D sh, sl, h, l;
   if constexpr (is_sinh) {

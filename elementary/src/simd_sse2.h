@@ -68,6 +68,7 @@ struct VSse2 {
   static M eq(D a, D b) { return _mm_cmpeq_pd(a, b); }
   static M and_m(M a, M b) { return _mm_and_pd(a, b); }
   static unsigned mask_bits(M m) { return static_cast<unsigned>(_mm_movemask_pd(m)); }
+  static D keep(M m, D v) { return _mm_and_pd(m, v); }  // v where m, else +0
   static D blend(M m, D if_false, D if_true) { return _mm_or_pd(_mm_and_pd(m, if_true), _mm_andnot_pd(m, if_false)); }
 };
 
