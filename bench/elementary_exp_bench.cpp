@@ -74,18 +74,16 @@ double platform_cosh(double x) { return std::cosh(x); }
 
 template <double (*F)(double)>
 void family(const char* name, ArrayFn scalar, ArrayFn avx2, ArrayFn avx512, double lo, double hi) {
-    __builtin_cpu_init();
     const std::string base = std::string("el_") + name;
     auto sized = [](benchmark::internal::Benchmark* b) { b->Arg(4096)->Arg(1000000); };
     sized(benchmark::RegisterBenchmark((base + "_platform").c_str(),
                                        [=](benchmark::State& st) { run_platform<F>(st, lo, hi); }));
     sized(benchmark::RegisterBenchmark((base + "_scalar").c_str(),
                                        [=](benchmark::State& st) { run_array(st, scalar, lo, hi); }));
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
+    if (eld::table_for(tov::elementary::Path::avx2) != nullptr)
         sized(benchmark::RegisterBenchmark((base + "_avx2").c_str(),
                                            [=](benchmark::State& st) { run_array(st, avx2, lo, hi); }));
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx2") &&
-        __builtin_cpu_supports("fma"))
+    if (eld::table_for(tov::elementary::Path::avx512) != nullptr)
         sized(benchmark::RegisterBenchmark((base + "_avx512").c_str(),
                                            [=](benchmark::State& st) { run_array(st, avx512, lo, hi); }));
 }
@@ -129,7 +127,7 @@ void one_call(const char* name, double lo, double hi, bool exponential = false) 
         run_one(
             st, [](double v) { return Baseline(v); }, lo, hi, exponential);
     })->Arg(4096);
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
+    if (eld::table_for(tov::elementary::Path::avx2) != nullptr)
         benchmark::RegisterBenchmark((base + "_fma").c_str(), [=](benchmark::State& st) {
             run_one(
                 st, [](double v) { return Fma(v); }, lo, hi, exponential);

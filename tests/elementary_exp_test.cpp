@@ -71,14 +71,8 @@ const Function kCosh{"cosh",
 
 const char* const kPathNames[3] = {"scalar", "avx2", "avx512"};
 
-bool path_supported(int p) {
-    __builtin_cpu_init();
-    if (p == 1) return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    if (p == 2)
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-               __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    return true;
-}
+// Whether this CPU has path p (0 scalar, 1 AVX2, 2 AVX-512): the dispatch's own answer.
+bool path_supported(int p) { return eld::table_for(static_cast<el::Path>(p)) != nullptr; }
 
 // The correctly rounded binary64 value of f(x), with subnormals, overflow and underflow.
 double reference(const Function& f, double x) {

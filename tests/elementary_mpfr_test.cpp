@@ -362,29 +362,49 @@ TEST_P(Elementary, ThreadsAgree) {
 INSTANTIATE_TEST_SUITE_P(Functions, Elementary, ::testing::ValuesIn(functions()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// ---- the bounds of log's two fast stages, on which their rounding tests rest ----
+// ---- the fast stages' proven bounds, on which their rounding tests rest ----
 
-// |hi + lo - log x| at 256 bits, relative to |log x| when asked; 0 where log x = 0.
+// A 256-bit MPFR number: the sum of two doubles is exact in it.
+class Big {
+public:
+    Big() { mpfr_init2(v_, 256); }
+    ~Big() { mpfr_clear(v_); }
+    Big(const Big&) = delete;
+    Big& operator=(const Big&) = delete;
+    operator mpfr_ptr() { return v_; }
+
+private:
+    mpfr_t v_;
+};
+
+// |hi + lo - ref|, divided by |ref| when relative, rounded up to a double; t is scratch.
+double dd_error(mpfr_ptr t, mpfr_srcptr ref, double hi, double lo, bool relative = false) {
+    mpfr_set_d(t, hi, MPFR_RNDN);
+    mpfr_add_d(t, t, lo, MPFR_RNDN);  // exact at 256 bits
+    mpfr_sub(t, t, ref, MPFR_RNDN);
+    if (relative) mpfr_div(t, t, ref, MPFR_RNDN);
+    mpfr_abs(t, t, MPFR_RNDN);
+    return mpfr_get_d(t, MPFR_RNDU);
+}
+
+// v moved |steps| doubles down (steps < 0) or up: the neighbours of an edge.
+double stepped(double v, int steps) {
+    for (int i = 0; i < std::abs(steps); ++i) v = std::nextafter(v, steps < 0 ? -HUGE_VAL : HUGE_VAL);
+    return v;
+}
+
+// |hi + lo - log x|, relative to |log x| when asked; 0 where log x = 0.
 class LogError {
 public:
-    LogError() { mpfr_inits2(256, a_, ref_, t_, static_cast<mpfr_ptr>(nullptr)); }
-    ~LogError() { mpfr_clears(a_, ref_, t_, static_cast<mpfr_ptr>(nullptr)); }
-    LogError(const LogError&) = delete;
-    LogError& operator=(const LogError&) = delete;
     double of(double x, double hi, double lo, bool relative) {
         mpfr_set_d(a_, x, MPFR_RNDN);
         mpfr_log(ref_, a_, MPFR_RNDN);
         if (mpfr_zero_p(ref_)) return 0;
-        mpfr_set_d(t_, hi, MPFR_RNDN);
-        mpfr_add_d(t_, t_, lo, MPFR_RNDN);  // exact at 256 bits
-        mpfr_sub(t_, t_, ref_, MPFR_RNDN);
-        if (relative) mpfr_div(t_, t_, ref_, MPFR_RNDN);
-        mpfr_abs(t_, t_, MPFR_RNDN);
-        return mpfr_get_d(t_, MPFR_RNDU);
+        return dd_error(t_, ref_, hi, lo, relative);
     }
 
 private:
-    mpfr_t a_, ref_, t_;
+    Big a_, ref_, t_;
 };
 
 using LogStage = void (*)(double, double&, double&);
@@ -432,8 +452,7 @@ TEST(ElementaryLog, FastStagesStayWithinTheirProvenBounds) {
     // sides of 0.70703125, where e changes.
     for (int k = 0; k <= 512; ++k)
         for (int step = -3; step <= 3; ++step) {
-            double v = 1 + k / 512.0;
-            for (int i = 0; i < std::abs(step); ++i) v = std::nextafter(v, step < 0 ? 0.0 : 4.0);
+            const double v = stepped(1 + k / 512.0, step);
             for (double scale : {1.0, 0.5, 2.0, 0x1p-1000, 0x1p+1000, 0x1p-1060}) xs.push_back(v * scale);
         }
     // Just around 1, where z = m - 1 is tiny.
@@ -481,14 +500,9 @@ TEST(ElementaryExp, Avx512FirstStageStaysWithinItsProvenBound) {
     // index and across the whole range of k.
     const double g = std::log(2.0) / 256;
     for (int k = -261100; k <= 261100; k += 37)
-        for (int step = -3; step <= 3; ++step) {
-            double v = (k + 0.5) * g;
-            for (int i = 0; i < std::abs(step); ++i) v = std::nextafter(v, step < 0 ? -1e300 : 1e300);
-            xs.push_back(v);
-        }
+        for (int step = -3; step <= 3; ++step) xs.push_back(stepped((k + 0.5) * g, step));
     while (xs.size() % 8 != 0) xs.push_back(1.0);
-    mpfr_t a, e;
-    mpfr_inits2(256, a, e, static_cast<mpfr_ptr>(nullptr));
+    Big a, e, d;
     double worst = 0;
     for (std::size_t i = 0; i < xs.size(); i += 8) {
         double t[8], p[8], kq[8];
@@ -499,12 +513,9 @@ TEST(ElementaryExp, Avx512FirstStageStaysWithinItsProvenBound) {
             mpfr_mul_2si(e, e, -static_cast<long>(std::floor(kq[l])), MPFR_RNDN);
             mpfr_div_d(e, e, t[l], MPFR_RNDN);
             mpfr_sub_ui(e, e, 1, MPFR_RNDN);
-            mpfr_sub_d(e, e, p[l], MPFR_RNDN);
-            mpfr_abs(e, e, MPFR_RNDN);
-            worst = std::max(worst, mpfr_get_d(e, MPFR_RNDU) * 0x1p63);
+            worst = std::max(worst, dd_error(d, e, p[l], 0.0) * 0x1p63);
         }
     }
-    mpfr_clears(a, e, static_cast<mpfr_ptr>(nullptr));
     std::printf("exp AVX-512 first stage: largest |p - (e^r' - 1)| %.4f 2^-63 over %zu inputs\n", worst, xs.size());
     EXPECT_LT(worst, 2.125);
     EXPECT_GT(worst, 0.5);  // the measure itself works: roundings of 2^-63 do occur
@@ -525,20 +536,16 @@ TEST(ElementaryHyperbolic, FirstStageStaysWithinItsProvenBound) {
     // while e^-a counts, then across the range.
     const double g = std::log(2.0) / 512;
     for (int k = 0; k <= 262000; k += k < 28000 ? 1 : 97)
-        for (int step = -2; step <= 2; ++step) {
-            double v = (k + 0.5) * g;
-            for (int i = 0; i < std::abs(step); ++i) v = std::nextafter(v, step < 0 ? 0.0 : 1e300);
-            if (v <= 707) as.push_back(v);
-        }
-    for (double v : {37.5, std::nextafter(37.5, 0.0), 0x1p-26, 707.0}) as.push_back(v);
+        for (int step = -2; step <= 2; ++step)
+            if (const double v = stepped((k + 0.5) * g, step); v <= 707) as.push_back(v);
+    for (double v : {37.5, stepped(37.5, -1), 0x1p-26, 707.0}) as.push_back(v);
     using Stage = void (*)(double, bool, double&, double&, double&, int&);
     struct Build {
         const char* name;
         Stage fn;
         bool runs;
     };
-    mpfr_t t, ea, eb, ref;
-    mpfr_inits2(256, t, ea, eb, ref, static_cast<mpfr_ptr>(nullptr));
+    Big t, ea, eb, ref;
     for (const Build& b :
          {Build{"baseline", el::detail::hyp1_first, true},
           Build{"FMA", el::detail::hyp1_first_fma, el::detail::table_for(el::Path::avx2) != nullptr}}) {
@@ -557,12 +564,8 @@ TEST(ElementaryHyperbolic, FirstStageStaysWithinItsProvenBound) {
                 if (is_sinh) mpfr_sub(ref, ea, eb, MPFR_RNDN);
                 else mpfr_add(ref, ea, eb, MPFR_RNDN);
                 mpfr_mul_2si(ref, ref, -e, MPFR_RNDN);
-                mpfr_set_d(t, h, MPFR_RNDN);
-                mpfr_add_d(t, t, l, MPFR_RNDN);  // exact at 256 bits
-                mpfr_sub(t, t, ref, MPFR_RNDN);
-                mpfr_abs(t, t, MPFR_RNDN);
                 const double allowed = err - 0x1p-53 * (std::fabs(l) + err);
-                worst = std::max(worst, mpfr_get_d(t, MPFR_RNDU) / allowed);
+                worst = std::max(worst, dd_error(t, ref, h, l) / allowed);
             }
             std::printf(
                 "%s first stage, %s build: largest error %.3f of what its rounding test allows, over %zu inputs\n",
@@ -571,7 +574,6 @@ TEST(ElementaryHyperbolic, FirstStageStaysWithinItsProvenBound) {
             EXPECT_GT(worst, 0.1) << "the measure itself works";
         }
     }
-    mpfr_clears(t, ea, eb, ref, static_cast<mpfr_ptr>(nullptr));
 }
 
 // Every path (array form and scalar build) against the layer's own accurate path (independent of the fast stages,

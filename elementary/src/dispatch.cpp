@@ -24,6 +24,9 @@ constexpr PathTable avx512_table = {exp_n_avx512, log_n_avx512,  sinh_n_avx512, 
                                     log_fma,      sinh_fma,      cosh_fma};
 
 bool cpu_has(Path p) noexcept {
+  // Idempotent, and needed where the first call comes from another static initializer,
+  // before the runtime's own has run.
+  __builtin_cpu_init();
   switch (p) {
     case Path::scalar: return true;
     case Path::avx2: return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
