@@ -15,7 +15,7 @@
 
 namespace tov::elementary::detail {
 
-// Long sums and differences are streamed (stream_min, paths.h): beside the two
+// Long sums and differences are streamed (SUM_STREAM_MIN, paths.h): beside the two
 // operands, reading each line of the result before writing it is a third stream of
 // memory traffic (sums of 10^6 elements took 72 % of memcpy's bandwidth, 100-120 %
 // streamed). One-operand results are not: streamed, negation of 10^6 elements took
@@ -27,7 +27,7 @@ namespace {
 template <class Op>
 inline std::size_t binary_stream_sse2(const double* a, const double* b, double* y, std::size_t n, Op op) noexcept {
   const auto addr = reinterpret_cast<std::uintptr_t>(y);
-  if (n < stream_min || addr % 8 != 0) return 0;
+  if (n < SUM_STREAM_MIN || addr % 8 != 0) return 0;
   std::size_t i = 0;
   if (addr % 16 != 0) {
     _mm_storel_pd(y, op(_mm_load_sd(a), _mm_load_sd(b)));
@@ -37,23 +37,61 @@ inline std::size_t binary_stream_sse2(const double* a, const double* b, double* 
   _mm_sfence();
   return i;
 }
+
+// Operands are asked for this far ahead of the loops: on fresh operands (not in the
+// caches) each stream otherwise waits for the hardware's prefetcher to find it, anew
+// on every call. Sums of 4,096 elements from memory took 0.52-0.70 ns an element
+// without, 0.37 with (memcpy 0.25-0.30). Not for one-operand results of STREAM_FLOOR
+// elements and more, where the hardware's prefetcher has long found the stream and the
+// requests only cost: negation of 10^6 elements from the last-level cache took 0.26 ns
+// an element with them, 0.24 without. (Sums that long are streamed, by other loops.)
+constexpr std::size_t AHEAD = 4096;
+inline bool ahead_for(std::size_t n) noexcept { return n < STREAM_FLOOR; }
+
+// Eight lanes a step, two at a time (SSE2), one line of each operand asked for.
+template <class Op>
+inline std::size_t unary_sse2(const double* x, double* y, std::size_t n, Op op) noexcept {
+  const bool ahead = ahead_for(n);
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    if (ahead) prefetch_ahead(x + i, AHEAD);
+    for (std::size_t k = 0; k < 8; k += 2) _mm_storeu_pd(y + i + k, op(_mm_loadu_pd(x + i + k)));
+  }
+  return i;
+}
+template <class Op>
+inline std::size_t binary_sse2(const double* a, const double* b, double* y, std::size_t n, Op op) noexcept {
+  std::size_t i = binary_stream_sse2(a, b, y, n, op);
+  if (i != 0) return i;
+  for (; i + 8 <= n; i += 8) {
+    prefetch_ahead(a + i, AHEAD);
+    prefetch_ahead(b + i, AHEAD);
+    for (std::size_t k = 0; k < 8; k += 2)
+      _mm_storeu_pd(y + i + k, op(_mm_loadu_pd(a + i + k), _mm_loadu_pd(b + i + k)));
+  }
+  return i;
+}
 }  // namespace
 
 void neg_n_scalar(const double* x, double* y, std::size_t n) noexcept {
-  for (std::size_t i = 0; i < n; ++i) y[i] = -x[i];
+  const __m128d sign = _mm_set1_pd(-0.0);
+  std::size_t i = unary_sse2(x, y, n, [sign](__m128d v) { return _mm_xor_pd(v, sign); });
+  for (; i < n; ++i) y[i] = -x[i];
 }
 void abs_n_scalar(const double* x, double* y, std::size_t n) noexcept {
-  for (std::size_t i = 0; i < n; ++i) y[i] = std::fabs(x[i]);
+  const __m128d sign = _mm_set1_pd(-0.0);
+  std::size_t i = unary_sse2(x, y, n, [sign](__m128d v) { return _mm_andnot_pd(sign, v); });
+  for (; i < n; ++i) y[i] = std::fabs(x[i]);
 }
 void copy_n_scalar(const double* x, double* y, std::size_t n) noexcept {
   if (x != y && n) std::memcpy(y, x, n * sizeof(double));
 }
 void add_n_scalar(const double* a, const double* b, double* y, std::size_t n) noexcept {
-  std::size_t i = binary_stream_sse2(a, b, y, n, [](__m128d u, __m128d v) { return _mm_add_pd(u, v); });
+  std::size_t i = binary_sse2(a, b, y, n, [](__m128d u, __m128d v) { return _mm_add_pd(u, v); });
   for (; i < n; ++i) y[i] = a[i] + b[i];
 }
 void sub_n_scalar(const double* a, const double* b, double* y, std::size_t n) noexcept {
-  std::size_t i = binary_stream_sse2(a, b, y, n, [](__m128d u, __m128d v) { return _mm_sub_pd(u, v); });
+  std::size_t i = binary_sse2(a, b, y, n, [](__m128d u, __m128d v) { return _mm_sub_pd(u, v); });
   for (; i < n; ++i) y[i] = a[i] - b[i];
 }
 // ---- AVX2: four lanes, two vectors per step ----
@@ -81,7 +119,9 @@ TOV_AVX2 inline void unary_avx2(const double* x, double* y, std::size_t n, Op op
     const __m256i mask = first_lanes(i);
     _mm256_maskstore_pd(y, mask, op(_mm256_maskload_pd(x, mask)));
   }
+  const bool ahead = ahead_for(n);
   for (; i + 8 <= n; i += 8) {
+    if (ahead) prefetch_ahead(x + i, AHEAD);
     const __m256d a = _mm256_loadu_pd(x + i), b = _mm256_loadu_pd(x + i + 4);
     _mm256_storeu_pd(y + i, op(a));
     _mm256_storeu_pd(y + i + 4, op(b));
@@ -98,7 +138,7 @@ TOV_AVX2 inline void binary_avx2(const double* a, const double* b, double* y, st
   // Whole vectors from y's first 32-byte boundary on, streamed for a long result; the
   // elements before it under a mask.
   const auto addr = reinterpret_cast<std::uintptr_t>(y);
-  const bool stream = n >= stream_min && addr % 8 == 0;
+  const bool stream = n >= SUM_STREAM_MIN && addr % 8 == 0;
   std::size_t i = stream ? before_boundary<32>(y) : to_boundary<32>(y, n);
   if (i != 0) {
     const __m256i mask = first_lanes(i);
@@ -109,6 +149,8 @@ TOV_AVX2 inline void binary_avx2(const double* a, const double* b, double* y, st
     _mm_sfence();  // the streamed lines are visible before the function returns
   }
   for (; i + 8 <= n; i += 8) {
+    prefetch_ahead(a + i, AHEAD);
+    prefetch_ahead(b + i, AHEAD);
     const __m256d r0 = op(_mm256_loadu_pd(a + i), _mm256_loadu_pd(b + i));
     const __m256d r1 = op(_mm256_loadu_pd(a + i + 4), _mm256_loadu_pd(b + i + 4));
     _mm256_storeu_pd(y + i, r0);
@@ -153,7 +195,12 @@ TOV_AVX512 inline void unary_avx512(const double* x, double* y, std::size_t n, O
     const auto k = static_cast<__mmask8>((1u << i) - 1);
     _mm512_mask_storeu_pd(y, k, op(_mm512_maskz_loadu_pd(k, x)));
   }
+  const bool ahead = ahead_for(n);
   for (; i + 16 <= n; i += 16) {
+    if (ahead) {
+      prefetch_ahead(x + i, AHEAD);
+      prefetch_ahead(x + i + 8, AHEAD);
+    }
     const __m512d a = _mm512_loadu_pd(x + i), b = _mm512_loadu_pd(x + i + 8);
     _mm512_storeu_pd(y + i, op(a));
     _mm512_storeu_pd(y + i + 8, op(b));
@@ -173,6 +220,10 @@ TOV_AVX512 inline void binary_avx512(const double* a, const double* b, double* y
     _mm512_mask_storeu_pd(y, k, op(_mm512_maskz_loadu_pd(k, a), _mm512_maskz_loadu_pd(k, b)));
   }
   for (; i + 16 <= n; i += 16) {
+    for (std::size_t k = 0; k < 16; k += 8) {
+      prefetch_ahead(a + i + k, AHEAD);
+      prefetch_ahead(b + i + k, AHEAD);
+    }
     const __m512d r0 = op(_mm512_loadu_pd(a + i), _mm512_loadu_pd(b + i));
     const __m512d r1 = op(_mm512_loadu_pd(a + i + 8), _mm512_loadu_pd(b + i + 8));
     _mm512_storeu_pd(y + i, r0);
@@ -203,11 +254,11 @@ TOV_AVX512 void copy_n_avx512(const double* x, double* y, std::size_t n) noexcep
   unary_avx512(x, y, n, [](__m512d v) TOV_AVX512 { return v; });
 }
 TOV_AVX512 void add_n_avx512(const double* a, const double* b, double* y, std::size_t n) noexcept {
-  if (n >= stream_min) return add_n_avx2(a, b, y, n);
+  if (n >= SUM_STREAM_MIN) return add_n_avx2(a, b, y, n);
   binary_avx512(a, b, y, n, [](__m512d u, __m512d v) TOV_AVX512 { return _mm512_add_pd(u, v); });
 }
 TOV_AVX512 void sub_n_avx512(const double* a, const double* b, double* y, std::size_t n) noexcept {
-  if (n >= stream_min) return sub_n_avx2(a, b, y, n);
+  if (n >= SUM_STREAM_MIN) return sub_n_avx2(a, b, y, n);
   binary_avx512(a, b, y, n, [](__m512d u, __m512d v) TOV_AVX512 { return _mm512_sub_pd(u, v); });
 }
 

@@ -240,7 +240,7 @@ bool log_n_scalar(const double* x, double* y, std::size_t n) noexcept {
   while (i + 2 <= n) {
     const std::size_t end = i + std::min(block, (n - i) & ~std::size_t{1});
     for (; i < end; i += 2) {
-      if (i % 8 == 0) _mm_prefetch(reinterpret_cast<const char*>(x + i) + 2048, _MM_HINT_T0);
+      if (i % 8 == 0) prefetch_ahead(x + i, 2048);
       const std::uint64_t u0 = std::bit_cast<std::uint64_t>(x[i]), u1 = std::bit_cast<std::uint64_t>(x[i + 1]);
       // m and e as in first(), both lanes at once; the entries by scalar code
       const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i));

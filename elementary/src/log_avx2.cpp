@@ -89,7 +89,7 @@ TOV_AVX2 bool log_n_avx2(const double* x, double* y, std::size_t n) noexcept {
     const __m256i min_normal = _mm256_set1_epi64x(0x000fffffffffffff);
     const __m256i inf = _mm256_set1_epi64x(0x7ff0000000000000);
     for (; i < end; i += 4) {
-      _mm_prefetch(reinterpret_cast<const char*>(x + i) + 2048, _MM_HINT_T0);
+      prefetch_ahead(x + i, 2048);
       const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + i));
       const __m256i ok = _mm256_and_si256(_mm256_cmpgt_epi64(u, min_normal), _mm256_cmpgt_epi64(inf, u));
       __m256d undecided;

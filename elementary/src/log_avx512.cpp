@@ -95,7 +95,7 @@ TOV_AVX512 bool log_n_avx512(const double* x, double* y, std::size_t n) noexcept
     const __m512i min_normal = _mm512_set1_epi64(0x000fffffffffffff);
     const __m512i inf = _mm512_set1_epi64(0x7ff0000000000000);
     for (; i < end; i += 8) {
-      _mm_prefetch(reinterpret_cast<const char*>(x + i) + 2048, _MM_HINT_T0);
+      prefetch_ahead(x + i, 2048);
       const __m512i u = _mm512_loadu_si512(x + i);
       const __mmask8 ok = _mm512_cmpgt_epi64_mask(u, min_normal) & _mm512_cmpgt_epi64_mask(inf, u);
       __mmask8 undecided;

@@ -4,6 +4,8 @@
 // (or from TOV_CPU).
 #pragma once
 
+#include <xmmintrin.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -31,6 +33,21 @@ using ScalarFn = double (*)(double) noexcept;
 // on the machine measured. The tests lower it to STREAM_FLOOR to reach the streaming loops.
 inline constexpr std::size_t STREAM_FLOOR = std::size_t{1} << 19;
 extern std::size_t stream_min;
+// Sums and differences stream from STREAM_FLOOR on, whatever the cache's size: beside
+// their two operands, the line each ordinary store reads first is a third stream of
+// traffic. On an AMD EPYC whose last-level cache is reported as 508 MB (the whole
+// socket's; a group of cores shares 32 MB), sums of 10^6 elements took 0.44 ns an
+// element stored and 0.32 streamed (memcpy of the same bytes 0.22); on the Intel Xeon
+// with 480 MB of last-level cache the two were level.
+inline constexpr std::size_t SUM_STREAM_MIN = STREAM_FLOOR;
+
+// Asks for the line `bytes` beyond p ahead of its use. A prefetch never faults, also
+// past the end of an array; the address is formed as an integer, so that no pointer
+// leaves its array.
+inline void prefetch_ahead(const double* p, std::size_t bytes) noexcept {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the integer is the point (above)
+  _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(p) + bytes), _MM_HINT_T0);
+}
 
 // The elements before y's first B-byte boundary (y a multiple of 8 bytes): where the
 // loops start their whole vector stores, streamed or not.

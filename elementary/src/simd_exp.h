@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "exp_common.h"
+#include "paths.h"
 
 namespace tov::elementary::detail::simd {
 
@@ -150,7 +151,7 @@ inline bool run2_plain(const double* x, double* y, std::size_t n, Stage1 stage1,
   for (; i + N <= n; i += N) {
     // the input 2 KiB ahead, once per 64 bytes whatever i starts at: on fresh inputs
     // the loads otherwise wait on memory (10^6 elements of exp: 3.2 -> 1.3 ms)
-    if (N >= 8 || i % 8 < N) _mm_prefetch(reinterpret_cast<const char*>(x + i) + 2048, _MM_HINT_T0);
+    if (N >= 8 || i % 8 < N) prefetch_ahead(x + i, 2048);
     const typename V::D xv = V::load(x + i);
     typename V::M ok;
     V::store(y + i, stage1(xv, ok));
