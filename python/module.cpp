@@ -11,6 +11,7 @@
 #include <pybind11/pybind11.h>
 
 #include <array>
+#include <bit>
 #include <complex>
 #include <cstdint>
 #include <cstring>
@@ -78,6 +79,12 @@ Kra::DoubleArray fresh(std::size_t n, double** out) {
 
 Kra::object to_host(const py::handle& h, Taken& t, int depth);
 
+// Whether a dtype's byte order character names this machine's order: '=' (native), '|'
+// (not applicable) or the explicit character of the native order.
+constexpr bool native_order(char c) {
+    return c == '=' || c == '|' || c == (std::endian::native == std::endian::little ? '<' : '>');
+}
+
 // A numpy array as a host matrix (or a scalar for a 0-d array).
 Kra::object array_to_host(const py::array& a, Taken& t, int depth) {
     const py::ssize_t nd = a.ndim();
@@ -125,7 +132,7 @@ Kra::object array_to_host(const py::array& a, Taken& t, int depth) {
         type_error("tov: unsupported array dtype " + std::string(py::str(a.dtype())));
 
     // float64 in a layout a window expresses: lent without a copy.
-    if (kind == 'f' && a.itemsize() == 8 && a.dtype().attr("isnative").cast<bool>() && n > 0 &&
+    if (kind == 'f' && a.itemsize() == 8 && native_order(a.dtype().byteorder()) && n > 0 &&
         reinterpret_cast<std::uintptr_t>(a.data()) % alignof(double) == 0) {
         const py::ssize_t s0 = a.strides(0);
         const py::ssize_t s1 = nd == 2 ? a.strides(1) : 0;
@@ -173,12 +180,14 @@ Kra::object to_host(const py::handle& h, Taken& t, int depth) {
         std::memcpy(s.data(), data, len * 2);
         return Kra::object::string(std::move(s));
     }
+    // Arrays before ranges: the test for an array is a type check, the one for a
+    // registered class a lookup in pybind11's tables.
+    if (py::isinstance<py::array>(h)) return array_to_host(py::reinterpret_borrow<py::array>(h), t, depth);
     if (py::isinstance<PyRange>(h)) {
         t.range = h.cast<const PyRange&>().value;
         t.source = py::reinterpret_borrow<py::object>(h);
         return Kra::object(t.range);
     }
-    if (py::isinstance<py::array>(h)) return array_to_host(py::reinterpret_borrow<py::array>(h), t, depth);
     // numpy scalars (np.float32, np.int64, np.complex64, np.bool_...)
     static PyObject* generic =
         py::object(py::module_::import("numpy").attr("generic")).release().ptr();  // kept for the process
@@ -203,6 +212,40 @@ py::object scalar_result(const Kra::num_val& z) {
 
 py::object from_host(const Kra::object& r, std::span<const Taken> taken);
 
+constexpr const char* STORAGE_CAPSULE = "tov.storage";
+
+void release_storage(PyObject* capsule) {
+    delete static_cast<std::shared_ptr<const double[]>*>(PyCapsule_GetPointer(capsule, STORAGE_CAPSULE));
+}
+
+// A writable float64 array over p (rows by cols, column stride col_bytes), keeping
+// `storage` alive for as long as the array lives: numpy's own constructor, with the
+// storage's reference in a capsule as the array's base.
+py::object array_over(const double* p, int ndim, py::ssize_t rows, py::ssize_t cols, py::ssize_t col_bytes,
+                      std::shared_ptr<const double[]> storage) {
+    auto* keep = new std::shared_ptr<const double[]>(std::move(storage));
+    PyObject* base = PyCapsule_New(keep, STORAGE_CAPSULE, release_storage);
+    if (!base) {
+        delete keep;
+        throw py::error_already_set();
+    }
+    auto& api = py::detail::npy_api::get();
+    Py_intptr_t dims[2] = {rows, cols};
+    Py_intptr_t strides[2] = {static_cast<Py_intptr_t>(sizeof(double)), col_bytes};
+    PyObject* out = api.PyArray_NewFromDescr_(api.PyArray_Type_, py::dtype::of<double>().release().ptr(), ndim, dims,
+                                              strides, const_cast<double*>(p),
+                                              py::detail::npy_api::NPY_ARRAY_WRITEABLE_, nullptr);
+    if (!out) {
+        Py_DECREF(base);
+        throw py::error_already_set();
+    }
+    if (api.PyArray_SetBaseObject_(out, base) != 0) {  // takes the reference to base, also on failure
+        Py_DECREF(out);
+        throw py::error_already_set();
+    }
+    return py::reinterpret_steal<py::object>(out);
+}
+
 py::object matrix_result(const Kra::MatVal& m, std::span<const Taken> taken) {
     int ndim = 2;
     if (m.Cols() == 1) {
@@ -212,9 +255,11 @@ py::object matrix_result(const Kra::MatVal& m, std::span<const Taken> taken) {
     }
     const auto rows = static_cast<py::ssize_t>(m.Rows());
     const auto cols = static_cast<py::ssize_t>(m.Cols());
-    std::vector<py::ssize_t> shape = ndim == 1 ? std::vector<py::ssize_t>{rows} : std::vector<py::ssize_t>{rows, cols};
+    const auto shape = [&] {  // built only where a copy is made
+        return ndim == 1 ? std::vector<py::ssize_t>{rows} : std::vector<py::ssize_t>{rows, cols};
+    };
     if (m.HasPtrs()) {
-        py::array out(py::dtype("O"), shape);
+        py::array out(py::dtype("O"), shape());
         py::object flat = out.attr("reshape")(-1, py::arg("order") = "F");
         for (std::int32_t j = 0; j < m.Cols(); ++j)
             for (std::int32_t i = 0; i < m.Rows(); ++i)
@@ -226,21 +271,16 @@ py::object matrix_result(const Kra::MatVal& m, std::span<const Taken> taken) {
         const double* p = m.m_rarr() + m.m_offset();
         if (!is_lent(m.real_storage()) && m.size() > 0) {
             // Take over the library's fresh storage: the capsule owns a reference to it.
-            auto* keep = new std::shared_ptr<const double[]>(m.real_storage().shared());
-            py::capsule base(keep, [](void* k) { delete static_cast<std::shared_ptr<const double[]>*>(k); });
-            std::vector<py::ssize_t> strides = ndim == 1
-                                                   ? std::vector<py::ssize_t>{8}
-                                                   : std::vector<py::ssize_t>{8, static_cast<py::ssize_t>(stride * 8)};
-            return py::array(py::dtype::of<double>(), shape, strides, p, base);
+            return array_over(p, ndim, rows, cols, static_cast<py::ssize_t>(stride * 8), m.real_storage().shared());
         }
-        py::array_t<double, py::array::f_style> out(shape);
+        py::array_t<double, py::array::f_style> out(shape());
         double* o = out.mutable_data();
         for (std::int32_t j = 0; j < m.Cols(); ++j)
             std::memcpy(o + static_cast<std::size_t>(j) * static_cast<std::size_t>(rows), p + j * stride,
                         static_cast<std::size_t>(rows) * sizeof(double));
         return out;
     }
-    py::array_t<std::complex<double>, py::array::f_style> out(shape);
+    py::array_t<std::complex<double>, py::array::f_style> out(shape());
     std::complex<double>* o = out.mutable_data();
     const double* pr = m.m_rarr() + m.m_offset();
     const double* pi = m.m_iarr() + m.m_offset();

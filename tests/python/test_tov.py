@@ -1,6 +1,7 @@
 """The Python module: arguments of every kind, zero-copy lending of float64 windows,
 array calls equal to element calls bit for bit, every error path, threads and the
 strict-comparisons option."""
+import gc
 import math
 import pickle
 import threading
@@ -169,6 +170,23 @@ def test_result_never_aliases_the_argument():
         assert not np.shares_memory(r, x), name
         r[...] = 7.0
         assert x[0, 0] == 0.0 if x.ndim == 2 else x[0] == 0.0
+
+
+@pytest.mark.parametrize("shape", [(12,), (4, 3)])
+def test_real_results_own_the_library_storage(shape):
+    # A real result takes over the library's storage: a view of it stays readable and
+    # writable after the result itself and every other reference are gone and results of
+    # the same size have taken the heap's free blocks, and a matrix is laid out by columns.
+    r = tov.neg(np.asfortranarray(np.full(shape, -1.0)))
+    assert r.flags.writeable and r.flags.f_contiguous
+    assert r.strides == ((8,) if len(shape) == 1 else (8, 8 * shape[0]))
+    view = r[2:]
+    del r
+    gc.collect()
+    others = [tov.neg(np.asfortranarray(np.full(shape, -2.0))) for _ in range(50)]
+    assert (view == 1.0).all() and all((o == 2.0).all() for o in others)
+    view[...] = 5.0
+    assert (view == 5.0).all()
 
 
 def test_text_and_vector_results():
