@@ -130,8 +130,8 @@ template <bool Fma>
   const double r = mul_add<Fma>(-kd, F2, r1);
   const double z = r * r;
   const double qe = mul_add<Fma>(z, Q4, 0.5), qo = mul_add<Fma>(z, Q5, Q3);
-  const double rq = r * qo;
-  const double pa = mul_add<Fma>(z, qe + rq, r);
+  // qe +- r qo, each one fused operation with Fma (shorter chains, one rounding fewer)
+  const double pa = mul_add<Fma>(z, mul_add<Fma>(r, qo, qe), r);
   const auto ja = static_cast<std::size_t>(static_cast<std::uint64_t>(k) & 511u);
   HypDD res;
   res.e = static_cast<int>(k >> 9);
@@ -142,7 +142,7 @@ template <bool Fma>
     res.err = HYP1_ERR0;
     return res;
   }
-  const double nb = mul_add<Fma>(-z, qe - rq, r);
+  const double nb = mul_add<Fma>(-z, mul_add<Fma>(-r, qo, qe), r);
   const auto jb = static_cast<std::size_t>((0 - static_cast<std::uint64_t>(k)) & 511u);
   const int eb = static_cast<int>((-k) >> 9);
   const double thb = F[2 * jb], flb = F[2 * jb + 1];

@@ -258,8 +258,7 @@ inline typename V::D hyp1_kernel(typename V::D x, typename V::M& ok) {
   const D r = V::fnma(kd, V::set(F2), r1);
   const D z = r * r;
   const D qe = V::fma(z, V::set(Q4), V::set(0.5)), qo = V::fma(z, V::set(Q5), V::set(Q3));
-  const D rq = r * qo;
-  const D pa = V::fma(z, qe + rq, r), nb = V::fnma(z, qe - rq, r);
+  const D pa = V::fma(z, V::fma(r, qo, qe), r), nb = V::fnma(z, V::fnma(r, qo, qe), r);
   const I ka = V::and_(V::bits(sh), V::seti((std::int64_t{1} << 52) - 1));  // 2^51 + k
   const I kb = V::sub(V::seti(std::int64_t{1} << 52), ka);                  // 2^51 - k
   D tha, fla, thb, flb;
