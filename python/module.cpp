@@ -343,28 +343,39 @@ void check_arity(const Entry& e, const Args& args) {
                    " (" + std::to_string(args.size()) + " given)");
 }
 
+// The catalogue's `sleep`, which pauses whatever it is given.
+const Entry* sleep_entry() {
+    static const Entry* const found = [] {
+        for (const Entry& x : Tov::catalogue())
+            if (std::string_view(x.name) == "sleep") return &x;
+        return static_cast<const Entry*>(nullptr);
+    }();
+    return found;
+}
+
+// A unary (b null) or binary built-in on host values. A kernel on scalars takes less
+// time than handing the GIL over and back, so only calls on arrays, strings or other
+// values release it, and `sleep`.
+Kra::object run(const Entry& e, const Kra::object& a, const Kra::object* b) {
+    if (a.as_num() && (!b || b->as_num()) && &e != sleep_entry()) return b ? e.binary(a, *b) : e.unary(a);
+    py::gil_scoped_release nogil;
+    return b ? e.binary(a, *b) : e.unary(a);
+}
+
 py::object call(const Entry& e, const Args& args) {
     check_arity(e, args);
     try {
         switch (e.kind) {
             case Kind::Unary:
             case Kind::Binary: {
+                // Every host value here is made from what it holds: a default-constructed
+                // one (null) zeroes its whole storage first, which cost a call on scalars
+                // about as much as the kernel.
                 std::array<Taken, 2> taken;
-                Kra::object a = to_host(args[0], taken[0], 0);
-                Kra::object b;
-                if (e.kind == Kind::Binary) b = to_host(args[1], taken[1], 0);
-                Kra::object r;
-                // A kernel on scalars takes less time than handing the GIL over and
-                // back, so only calls on arrays, strings or other values release it,
-                // and `sleep`, which pauses whatever it is given.
-                const bool scalars = a.as_num() && (e.kind == Kind::Unary || b.as_num());
-                if (scalars && std::string_view(e.name) != "sleep") {
-                    r = e.kind == Kind::Unary ? e.unary(a) : e.binary(a, b);
-                } else {
-                    py::gil_scoped_release nogil;
-                    r = e.kind == Kind::Unary ? e.unary(a) : e.binary(a, b);
-                }
-                return from_host(r, taken);
+                const Kra::object a = to_host(args[0], taken[0], 0);
+                if (e.kind == Kind::Unary) return from_host(run(e, a, nullptr), taken);
+                const Kra::object b = to_host(args[1], taken[1], 0);
+                return from_host(run(e, a, &b), taken);
             }
             case Kind::IsNan: {
                 if (!PyFloat_Check(args[0].ptr()) && !PyLong_Check(args[0].ptr()))
