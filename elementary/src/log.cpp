@@ -141,16 +141,20 @@ template <bool Fma = false>
   // of a call. With Fma for the whole polynomial, whose three sums of size 1/2 need a
   // wider test (ERR_Z2_FMA); without, for q alone, whose roundings z q damps.
   const double zz = z * z;
-  double p;
+  const double X = mul_add<Fma>(ed, logtab::LN2_LO, t.t_lo);
+  double Xp;  // X + p, p the polynomial's part, zz times a polynomial
   if constexpr (Fma) {
+    // with Fma the last product and X in one operation: one rounding fewer
     const double z4 = zz * zz;
-    p = zz * __builtin_fma(z4, __builtin_fma(z, logc::C7, logc::C6),
-                           __builtin_fma(zz, __builtin_fma(z, logc::C5, logc::C4), __builtin_fma(z, logc::C3, -0.5)));
+    const double P = __builtin_fma(
+        z4, __builtin_fma(z, logc::C7, logc::C6),
+        __builtin_fma(zz, __builtin_fma(z, logc::C5, logc::C4), __builtin_fma(z, logc::C3, -0.5)));
+    Xp = __builtin_fma(zz, P, X);
   } else {
     const double q = zz * (zz * logc::C7 + (z * logc::C6 + logc::C5)) + (z * logc::C4 + logc::C3);
-    p = zz * (z * q - 0.5);
+    Xp = X + zz * (z * q - 0.5);
   }
-  low = c + (mul_add<Fma>(ed, logtab::LN2_LO, t.t_lo) + p);
+  low = c + Xp;
   err = mul_add<Fma>(Fma ? logc::ERR_Z2_FMA : logc::ERR_Z2, zz, logc::ERR_S * __builtin_fabs(a));  // ready before low
 }
 
@@ -173,7 +177,8 @@ template <bool Fma = false>
   double hi, lo, err;
   first<Fma>(u, adj, hi, lo, err);
   const double down = hi + (lo - err);
-  if (down == hi + (lo + err)) [[likely]]
+  // Both sides are finite, never unordered: equal or not is one test of the flags.
+  if (!__builtin_islessgreater(down, hi + (lo + err))) [[likely]]
     return down;
   return log_second(u, adj);
 }

@@ -57,8 +57,9 @@ TOV_AVX2 inline __m256d log4(const double* x, __m256i u, __m256d& err_mask_out) 
   q = _mm256_fmadd_pd(z, q, _mm256_set1_pd(logc::C4));
   q = _mm256_fmadd_pd(z, q, _mm256_set1_pd(logc::C3));
   const __m256d zz = _mm256_mul_pd(z, z);
-  const __m256d p = _mm256_mul_pd(zz, _mm256_fmadd_pd(z, q, _mm256_set1_pd(-0.5)));
-  const __m256d low = _mm256_add_pd(c, _mm256_add_pd(_mm256_fmadd_pd(ed, _mm256_set1_pd(logtab::LN2_LO), t_lo), p));
+  // X + zz (z q - 1/2), X = e LN2_LO + t_lo: the last product and the sum in one operation
+  const __m256d X = _mm256_fmadd_pd(ed, _mm256_set1_pd(logtab::LN2_LO), t_lo);
+  const __m256d low = _mm256_add_pd(c, _mm256_fmadd_pd(zz, _mm256_fmadd_pd(z, q, _mm256_set1_pd(-0.5)), X));
 
   // the rounding test: err = ERR_Z2 z^2 + ERR_S |a| bounds the error of s + low
   const __m256d err = _mm256_fmadd_pd(
