@@ -113,9 +113,9 @@ inline void fast(const Reduced& r, double& hi, double& lo) noexcept {
 // the error of s + low and the roundings of low -+ err (docs/elementary.md): it is
 // ERR_Z2 w^2 + ERR_S |a| (a = e LN2_HI + t_hi, 0 near 1), so near 1 it shrinks with w.
 // w = m r - 1 is a double (the table's r were chosen so): with Fma (the build for CPUs
-// with AVX2 and FMA) one fused operation gives it; without, m is cut after its 42nd
-// bit, mh r (at most 53 bits, within 2^-8 of 1) less 1 is exact, so is (m - mh) r
-// (11 bits times 11 bits), and so is their sum, w. Fma also fuses the small products.
+// with AVX2 and FMA) one fused operation gives it; without, the product of the integers
+// m 2^53 and r 2^11, modulo 2^64 (the SSE2 array form, which has no 64-bit product, cuts
+// m after its 42nd bit instead: see log_n_scalar). Fma also fuses the small products.
 template <bool Fma = false>
 [[gnu::always_inline]] inline void first(std::uint64_t u, std::int64_t adj, double& s, double& low,
                                          double& err) noexcept {
@@ -131,8 +131,11 @@ template <bool Fma = false>
   if constexpr (Fma) {
     z = __builtin_fma(m, t.r, -1.0);
   } else {
-    const double mh = std::bit_cast<double>(mbits & ~std::uint64_t{0x7ff});
-    z = (mh * t.r - 1.0) + (m - mh) * t.r;
+    // m 2^53 as an integer M (the exponent's last bit says whether m >= 1); M R - 2^64
+    // lies within +-2^55, so the product modulo 2^64 is its exact value, and w = Z 2^-64
+    // is a double: the conversion and the scaling are exact.
+    const std::uint64_t M = ((mbits & 0x000fffffffffffffu) | 0x0010000000000000u) << ((mbits >> 52) & 1);
+    z = static_cast<double>(static_cast<std::int64_t>(M * t.R)) * 0x1p-64;
   }
   const double a = mul_add<Fma>(ed, logtab::LN2_HI, t.t_hi);  // exact
   double c;
@@ -252,6 +255,9 @@ bool log_n_scalar(const double* x, double* y, std::size_t n) noexcept {
       const __m128i tmp = _mm_sub_epi64(u, _mm_set1_epi64x(static_cast<long long>(logc::LOW_M_BITS)));
       const __m128d m = _mm_castsi128_pd(
           _mm_sub_epi64(u, _mm_and_si128(tmp, _mm_set1_epi64x(static_cast<long long>(0xfff0000000000000u)))));
+      // w exactly: mh (m cut after its 42nd bit) times r has at most 53 bits and lies
+      // within 2^-8 of 1, so mh r - 1 is exact; so is (m - mh) r (11 bits times 11
+      // bits), and so is their sum, w, a double
       const __m128d mh = _mm_and_pd(m, _mm_castsi128_pd(_mm_set1_epi64x(~std::int64_t{0x7ff})));
       const __m128d ed = _mm_sub_pd(
           _mm_castsi128_pd(_mm_xor_si128(_mm_srli_epi64(tmp, 52), _mm_set1_epi64x(logc::E_BIAS_BITS))),
