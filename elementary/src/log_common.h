@@ -6,9 +6,9 @@
 //   significand, w = m r - 1, a double (|w| <= 2^-9; r has at most 11 bits and was
 //   chosen so), log x = e log 2 - log r + log1p(w).
 // First stage (plain doubles; every path): w from one FMA, an integer product, or m split
-//   after its 42nd bit, log1p(w) ~ w + w^2 (-1/2 + w (c3 + w (c4 + ... + w c7))), error below
-//   2.58 2^-53 w^2 + 2^-84.4 (3.58 2^-53 w^2 in the scalar FMA build, which evaluates
-//   the polynomial by Estrin's scheme), accepted when s + (low -+ err) round alike,
+//   after its 42nd bit, log1p(w) ~ w + w^2 (-1/2 + w (c3 + w (c4 + ... + w c7))),
+//   error below 2.58 2^-53 w^2 + 2^-84.4 (3.08 2^-53 w^2 in the scalar FMA build, which
+//   evaluates the polynomial by Estrin's scheme), accepted when s + (low -+ err) round alike,
 //   err = 2^-51 w^2 (1.5 2^-51 w^2) + 2^-82 |e log 2 - log r|; 2 to 4 inputs in 1,000
 //   within 2^-8 of 1 fail, about one in a million elsewhere.
 // Second stage (double-double; scalar only): degree 8 with w^2 exact, relative error
