@@ -159,7 +159,8 @@ template <bool Fma>
   if (__builtin_fabs(x) <= 707.0) [[likely]] {
     const Exp1 z1 = exp1_core<Fma>(x);
     const double up = z1.th + (z1.lo + expc::ZIV1), dn = z1.th + (z1.lo - expc::ZIV1);
-    if (up == dn) [[likely]]
+    // up and dn are finite, never unordered: equal or not is one test of the flags
+    if (!__builtin_islessgreater(up, dn)) [[likely]]
       return up * std::bit_cast<double>(static_cast<std::uint64_t>(z1.e + 1023) << 52);
   }
   return exp_rest(x);

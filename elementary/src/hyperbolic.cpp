@@ -67,11 +67,12 @@ inline double scale_up(double y, int e) noexcept {
   return (y * pow2(e - 1)) * 2.0;
 }
 
-// The rounding test on h + l with an absolute error bound err.
+// The rounding test on h + l with an absolute error bound err. Every caller has a finite
+// x, so up and dn are finite, never unordered: equal or not is one test of the flags.
 inline bool decided(double h, double l, double err, double& y) noexcept {
   const double up = h + (l + err), dn = h + (l - err);
   y = up;
-  return up == dn;
+  return !__builtin_islessgreater(up, dn);
 }
 
 }  // namespace
