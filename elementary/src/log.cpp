@@ -111,11 +111,10 @@ inline void fast(const Reduced& r, double& hi, double& lo) noexcept {
 
 // The first stage, in plain doubles: log x ~ s + low with |low| < 2^-9.9 |s|; err bounds
 // the error of s + low and the roundings of low -+ err (docs/elementary.md): it is
-// ERR_Z2 w^2 + ERR_S |a| (a = e LN2_HI + t_hi, 0 near 1), so near 1 it shrinks with w.
-// w = m r - 1 is a double (the table's r were chosen so): with Fma (the build for CPUs
-// with AVX2 and FMA) one fused operation gives it; without, the product of the integers
-// m 2^53 and r 2^11, modulo 2^64 (the SSE2 array form, which has no 64-bit product, cuts
-// m after its 42nd bit instead: see log_n_scalar). Fma also fuses the small products.
+// ERR_Z2_SCALAR w^2 + ERR_S |a| (a = e LN2_HI + t_hi, 0 near 1), so near 1 it shrinks
+// with w. w = m r - 1 is a double (the table's r were chosen so): with Fma (the build for
+// CPUs with AVX2 and FMA) one fused operation gives it; without, the product of the
+// integers m 2^53 and r 2^11, modulo 2^64. Fma also fuses the small products.
 template <bool Fma = false>
 [[gnu::always_inline]] inline void first(std::uint64_t u, std::int64_t adj, double& s, double& low,
                                          double& err) noexcept {
@@ -140,25 +139,16 @@ template <bool Fma = false>
   const double a = mul_add<Fma>(ed, logtab::LN2_HI, t.t_hi);  // exact
   double c;
   fast_two_sum(a, z, s, c);
-  // Estrin's scheme, shorter than Horner's: the chain to the result is the longest part
-  // of a call. With Fma for the whole polynomial, whose three sums of size 1/2 need a
-  // wider test (ERR_Z2_FMA); without, for q alone, whose roundings z q damps.
+  // P(w) = -1/2 + P1 w + ... + P4 w^4 stands for (log1p(w) - w)/w^2 over |w| <= 2^-9,
+  // two degrees fewer than the series of the vector paths: the multiplications are what
+  // a loop of calls waits for. Two short chains joined by w^2.
   const double zz = z * z;
   const double X = mul_add<Fma>(ed, logtab::LN2_LO, t.t_lo);
-  double Xp;  // X + p, p the polynomial's part, zz times a polynomial
-  if constexpr (Fma) {
-    // with Fma the last product and X in one operation: one rounding fewer
-    const double z4 = zz * zz;
-    const double P = __builtin_fma(
-        z4, __builtin_fma(z, logc::C7, logc::C6),
-        __builtin_fma(zz, __builtin_fma(z, logc::C5, logc::C4), __builtin_fma(z, logc::C3, -0.5)));
-    Xp = __builtin_fma(zz, P, X);
-  } else {
-    const double q = zz * (zz * logc::C7 + (z * logc::C6 + logc::C5)) + (z * logc::C4 + logc::C3);
-    Xp = X + zz * (z * q - 0.5);
-  }
+  const double P = mul_add<Fma>(zz, mul_add<Fma>(zz, logc::P4, mul_add<Fma>(z, logc::P3, logc::P2)),
+                                mul_add<Fma>(z, logc::P1, -0.5));
+  const double Xp = mul_add<Fma>(zz, P, X);  // X + p, p = w^2 P; with Fma one rounding
   low = c + Xp;
-  err = mul_add<Fma>(Fma ? logc::ERR_Z2_FMA : logc::ERR_Z2, zz, logc::ERR_S * __builtin_fabs(a));  // ready before low
+  err = mul_add<Fma>(logc::ERR_Z2_SCALAR, zz, logc::ERR_S * __builtin_fabs(a));  // ready before low
 }
 
 // The inputs the first stage leaves undecided (about 3 in 1,000 near 1, far fewer
