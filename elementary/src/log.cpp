@@ -262,13 +262,14 @@ bool log_n_scalar(const double* x, double* y, std::size_t n) noexcept {
       const __m128d s = _mm_add_pd(a, z);
       const __m128d c = _mm_sub_pd(z, _mm_sub_pd(s, a));
       const __m128d zz = _mm_mul_pd(z, z);
-      const __m128d q = _mm_add_pd(
-          _mm_mul_pd(zz, _mm_add_pd(_mm_mul_pd(zz, _mm_set1_pd(logc::C7)),
-                                    _mm_add_pd(_mm_mul_pd(z, _mm_set1_pd(logc::C6)), _mm_set1_pd(logc::C5)))),
-          _mm_add_pd(_mm_mul_pd(z, _mm_set1_pd(logc::C4)), _mm_set1_pd(logc::C3)));
-      const __m128d p = _mm_mul_pd(zz, _mm_add_pd(_mm_set1_pd(-0.5), _mm_mul_pd(z, q)));
-      const __m128d low = _mm_add_pd(c, _mm_add_pd(_mm_add_pd(_mm_mul_pd(ed, _mm_set1_pd(logtab::LN2_LO)), t_lo), p));
-      const __m128d err = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(logc::ERR_Z2), zz),
+      // P as in first(): (z P1 - 1/2) + zz ((zz P4) + (z P3 + P2)), then X + zz P
+      const __m128d P = _mm_add_pd(
+          _mm_mul_pd(zz, _mm_add_pd(_mm_mul_pd(zz, _mm_set1_pd(logc::P4)),
+                                    _mm_add_pd(_mm_mul_pd(z, _mm_set1_pd(logc::P3)), _mm_set1_pd(logc::P2)))),
+          _mm_sub_pd(_mm_mul_pd(z, _mm_set1_pd(logc::P1)), _mm_set1_pd(0.5)));
+      const __m128d X = _mm_add_pd(_mm_mul_pd(ed, _mm_set1_pd(logtab::LN2_LO)), t_lo);
+      const __m128d low = _mm_add_pd(c, _mm_add_pd(_mm_mul_pd(zz, P), X));
+      const __m128d err = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(logc::ERR_Z2_SCALAR), zz),
                                      _mm_mul_pd(_mm_set1_pd(logc::ERR_S), _mm_andnot_pd(_mm_set1_pd(-0.0), a)));
       const __m128d down = _mm_add_pd(s, _mm_sub_pd(low, err));
       const __m128d up = _mm_add_pd(s, _mm_add_pd(low, err));

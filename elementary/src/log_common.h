@@ -9,9 +9,9 @@
 //   after its 42nd bit, log1p(w) ~ w + w^2 (-1/2 + w (c3 + w (c4 + ... + w c7))),
 //   error below 2.58 2^-53 w^2 + 2^-84.4, accepted when s + (low -+ err) round alike,
 //   err = 2^-51 w^2 + 2^-82 |e log 2 - log r|; 2 to 4 inputs in 1,000 within 2^-8 of 1
-//   fail, about one in a million elsewhere. The scalar function takes a degree-4
-//   polynomial P1..P4 instead (error below 5.80 2^-53 w^2 + 2^-84.5) and
-//   err = 7 2^-53 w^2 + 2^-82 |e log 2 - log r|.
+//   fail, about one in a million elsewhere. The scalar function and the SSE2 array
+//   form take a degree-4 polynomial P1..P4 instead (error below 5.80 2^-53 w^2 +
+//   2^-84.5) and err = 7 2^-53 w^2 + 2^-82 |e log 2 - log r|.
 // Second stage (double-double; scalar only): degree 8 with w^2 exact, relative error
 //   below 2^-70.4, err = 2^-67 |hi|; only inputs whose log lies within about 2^-67 of
 //   a rounding boundary go on to the accurate path. The bounds are derived in
@@ -37,12 +37,13 @@ inline constexpr double C6 = -0x1.5555555555555p-3;  // -1/6
 inline constexpr double C7 = 0x1.2492492492492p-3;   //  1/7
 inline constexpr double C8 = -0x1p-3;                // -1/8
 // The first stage's rounding test: err = ERR_Z2 z^2 + ERR_S |a| bounds its error
-// (a = e LN2_HI + t_hi; docs/elementary.md), ERR_Z2_SCALAR z^2 + ERR_S |a| in the scalar
-// function, whose polynomial is shorter.
+// (a = e LN2_HI + t_hi; docs/elementary.md) on the AVX2 and AVX-512 paths, ERR_Z2_SCALAR
+// z^2 + ERR_S |a| in the scalar function and the SSE2 array form, whose polynomial is
+// shorter.
 inline constexpr double ERR_Z2 = 0x1p-51;
 inline constexpr double ERR_Z2_SCALAR = 0x1.cp-51;
 inline constexpr double ERR_S = 0x1p-82;
-// The scalar first stage's polynomial: P(w) = -1/2 + P1 w + P2 w^2 + P3 w^3 + P4 w^4 is
+// The shorter polynomial (scalar function, SSE2 array form): P(w) = -1/2 + P1 w + P2 w^2 + P3 w^3 + P4 w^4 is
 // within 2.30 2^-53 of (log1p(w) - w)/w^2 over |w| <= 2^-9 (the series to w^6,
 // economized: tools/elementary/log_poly.py).
 inline constexpr double P1 = 0x1.555555555279ep-2;
