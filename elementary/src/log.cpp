@@ -111,7 +111,7 @@ inline void fast(const Reduced& r, double& hi, double& lo) noexcept {
 
 // The first stage, in plain doubles: log x ~ s + low with |low| < 2^-9.9 |s|; err bounds
 // the error of s + low and the roundings of low -+ err (docs/elementary.md): it is
-// ERR_Z2_SCALAR w^2 + ERR_S |a| (a = e LN2_HI + t_hi, 0 near 1), so near 1 it shrinks
+// ERR_Z2 w^2 + ERR_S |a| (a = e LN2_HI + t_hi, 0 near 1), so near 1 it shrinks
 // with w. w = m r - 1 is a double (the table's r were chosen so): with Fma (the build for
 // CPUs with AVX2 and FMA) one fused operation gives it; without, the product of the
 // integers m 2^53 and r 2^11, modulo 2^64. Fma also fuses the small products.
@@ -140,15 +140,15 @@ template <bool Fma = false>
   double c;
   fast_two_sum(a, z, s, c);
   // P(w) = -1/2 + P1 w + ... + P4 w^4 stands for (log1p(w) - w)/w^2 over |w| <= 2^-9,
-  // two degrees fewer than the series of the vector paths: the multiplications are what
-  // a loop of calls waits for. Two short chains joined by w^2.
+  // two degrees fewer than the series would need: the multiplications are what a loop
+  // of calls waits for. Two short chains joined by w^2.
   const double zz = z * z;
   const double X = mul_add<Fma>(ed, logtab::LN2_LO, t.t_lo);
   const double P = mul_add<Fma>(zz, mul_add<Fma>(zz, logc::P4, mul_add<Fma>(z, logc::P3, logc::P2)),
                                 mul_add<Fma>(z, logc::P1, -0.5));
   const double Xp = mul_add<Fma>(zz, P, X);  // X + p, p = w^2 P; with Fma one rounding
   low = c + Xp;
-  err = mul_add<Fma>(logc::ERR_Z2_SCALAR, zz, logc::ERR_S * __builtin_fabs(a));  // ready before low
+  err = mul_add<Fma>(logc::ERR_Z2, zz, logc::ERR_S * __builtin_fabs(a));  // ready before low
 }
 
 // The inputs the first stage leaves undecided (about 3 in 1,000 near 1, far fewer
@@ -269,7 +269,7 @@ bool log_n_scalar(const double* x, double* y, std::size_t n) noexcept {
           _mm_sub_pd(_mm_mul_pd(z, _mm_set1_pd(logc::P1)), _mm_set1_pd(0.5)));
       const __m128d X = _mm_add_pd(_mm_mul_pd(ed, _mm_set1_pd(logtab::LN2_LO)), t_lo);
       const __m128d low = _mm_add_pd(c, _mm_add_pd(_mm_mul_pd(zz, P), X));
-      const __m128d err = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(logc::ERR_Z2_SCALAR), zz),
+      const __m128d err = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(logc::ERR_Z2), zz),
                                      _mm_mul_pd(_mm_set1_pd(logc::ERR_S), _mm_andnot_pd(_mm_set1_pd(-0.0), a)));
       const __m128d down = _mm_add_pd(s, _mm_sub_pd(low, err));
       const __m128d up = _mm_add_pd(s, _mm_add_pd(low, err));

@@ -52,14 +52,16 @@ TOV_AVX2 inline __m256d log4(const double* x, __m256i u, __m256d& err_mask_out) 
   const __m256d s = _mm256_add_pd(a, z);
   const __m256d c = _mm256_sub_pd(z, _mm256_sub_pd(s, a));
 
-  __m256d q = _mm256_fmadd_pd(z, _mm256_set1_pd(logc::C7), _mm256_set1_pd(logc::C6));
-  q = _mm256_fmadd_pd(z, q, _mm256_set1_pd(logc::C5));
-  q = _mm256_fmadd_pd(z, q, _mm256_set1_pd(logc::C4));
-  q = _mm256_fmadd_pd(z, q, _mm256_set1_pd(logc::C3));
+  // P = -1/2 + P1 z + ... + P4 z^4 as in the scalar FMA build, then X + zz P,
+  // X = e LN2_LO + t_lo: the last product and the sum in one operation
   const __m256d zz = _mm256_mul_pd(z, z);
-  // X + zz (z q - 1/2), X = e LN2_LO + t_lo: the last product and the sum in one operation
+  const __m256d P = _mm256_fmadd_pd(
+      zz,
+      _mm256_fmadd_pd(zz, _mm256_set1_pd(logc::P4),
+                      _mm256_fmadd_pd(z, _mm256_set1_pd(logc::P3), _mm256_set1_pd(logc::P2))),
+      _mm256_fmadd_pd(z, _mm256_set1_pd(logc::P1), _mm256_set1_pd(-0.5)));
   const __m256d X = _mm256_fmadd_pd(ed, _mm256_set1_pd(logtab::LN2_LO), t_lo);
-  const __m256d low = _mm256_add_pd(c, _mm256_fmadd_pd(zz, _mm256_fmadd_pd(z, q, _mm256_set1_pd(-0.5)), X));
+  const __m256d low = _mm256_add_pd(c, _mm256_fmadd_pd(zz, P, X));
 
   // the rounding test: err = ERR_Z2 z^2 + ERR_S |a| bounds the error of s + low
   const __m256d err = _mm256_fmadd_pd(

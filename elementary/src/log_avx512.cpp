@@ -59,14 +59,16 @@ TOV_AVX512 inline __m512d log8(const double* x, __m512i u, __mmask8& err_mask_ou
   const __m512d s = _mm512_add_pd(a, z);
   const __m512d c = _mm512_sub_pd(z, _mm512_sub_pd(s, a));
 
-  __m512d q = _mm512_fmadd_pd(z, _mm512_set1_pd(logc::C7), _mm512_set1_pd(logc::C6));
-  q = _mm512_fmadd_pd(z, q, _mm512_set1_pd(logc::C5));
-  q = _mm512_fmadd_pd(z, q, _mm512_set1_pd(logc::C4));
-  q = _mm512_fmadd_pd(z, q, _mm512_set1_pd(logc::C3));
+  // P = -1/2 + P1 z + ... + P4 z^4 as in the scalar FMA build, then X + zz P,
+  // X = e LN2_LO + t_lo: the last product and the sum in one operation
   const __m512d zz = _mm512_mul_pd(z, z);
-  // X + zz (z q - 1/2), X = e LN2_LO + t_lo: the last product and the sum in one operation
+  const __m512d P = _mm512_fmadd_pd(
+      zz,
+      _mm512_fmadd_pd(zz, _mm512_set1_pd(logc::P4),
+                      _mm512_fmadd_pd(z, _mm512_set1_pd(logc::P3), _mm512_set1_pd(logc::P2))),
+      _mm512_fmadd_pd(z, _mm512_set1_pd(logc::P1), _mm512_set1_pd(-0.5)));
   const __m512d X = _mm512_fmadd_pd(ed, _mm512_set1_pd(logtab::LN2_LO), t_lo);
-  const __m512d low = _mm512_add_pd(c, _mm512_fmadd_pd(zz, _mm512_fmadd_pd(z, q, _mm512_set1_pd(-0.5)), X));
+  const __m512d low = _mm512_add_pd(c, _mm512_fmadd_pd(zz, P, X));
 
   // the rounding test: err = ERR_Z2 z^2 + ERR_S |a| bounds the error of s + low
   const __m512d err = _mm512_fmadd_pd(_mm512_set1_pd(logc::ERR_Z2), zz,

@@ -6,13 +6,11 @@
 //   significand, w = m r - 1, a double (|w| <= 2^-9; r has at most 11 bits and was
 //   chosen so), log x = e log 2 - log r + log1p(w).
 // First stage (plain doubles; every path): w from one FMA, an integer product, or m split
-//   after its 42nd bit, log1p(w) ~ w + w^2 (-1/2 + w (c3 + w (c4 + ... + w c7))),
-//   error below 2.58 2^-53 w^2 + 2^-84.4, accepted when s + (low -+ err) round alike,
-//   err = 2^-51 w^2 + 2^-82 |e log 2 - log r|; 2 to 4 inputs in 1,000 within 2^-8 of 1
-//   fail, about one in a million elsewhere. The scalar function and the SSE2 array
-//   form take a degree-4 polynomial P1..P4 instead (error below 5.80 2^-53 w^2 +
-//   2^-84.5) and err = 7 2^-53 w^2 + 2^-82 |e log 2 - log r|.
-// Second stage (double-double; scalar only): degree 8 with w^2 exact, relative error
+//   after its 42nd bit, log1p(w) ~ w + w^2 P(w) with P of degree 4, error below
+//   5.80 2^-53 w^2 + 2^-84.5, accepted when s + (low -+ err) round alike,
+//   err = 7 2^-53 w^2 + 2^-82 |e log 2 - log r|; about 4 inputs in 1,000 within 2^-8 of 1
+//   fail, a few in a million elsewhere.
+// Second stage (double-double; scalar only): the series to degree 8 with w^2 exact, relative error
 //   below 2^-70.4, err = 2^-67 |hi|; only inputs whose log lies within about 2^-67 of
 //   a rounding boundary go on to the accurate path. The bounds are derived in
 //   docs/elementary.md.
@@ -30,26 +28,23 @@
 namespace tov::elementary::detail {
 
 namespace logc {
+// The series of log1p(w) - w, for the second stage.
 inline constexpr double C3 = 0x1.5555555555555p-2;   //  1/3
 inline constexpr double C4 = -0x1p-2;                // -1/4
 inline constexpr double C5 = 0x1.999999999999ap-3;   //  1/5
 inline constexpr double C6 = -0x1.5555555555555p-3;  // -1/6
 inline constexpr double C7 = 0x1.2492492492492p-3;   //  1/7
 inline constexpr double C8 = -0x1p-3;                // -1/8
-// The first stage's rounding test: err = ERR_Z2 z^2 + ERR_S |a| bounds its error
-// (a = e LN2_HI + t_hi; docs/elementary.md) on the AVX2 and AVX-512 paths, ERR_Z2_SCALAR
-// z^2 + ERR_S |a| in the scalar function and the SSE2 array form, whose polynomial is
-// shorter.
-inline constexpr double ERR_Z2 = 0x1p-51;
-inline constexpr double ERR_Z2_SCALAR = 0x1.cp-51;
-inline constexpr double ERR_S = 0x1p-82;
-// The shorter polynomial (scalar function, SSE2 array form): P(w) = -1/2 + P1 w + P2 w^2 + P3 w^3 + P4 w^4 is
-// within 2.30 2^-53 of (log1p(w) - w)/w^2 over |w| <= 2^-9 (the series to w^6,
-// economized: tools/elementary/log_poly.py).
+// The first stage (every path): P(w) = -1/2 + P1 w + P2 w^2 + P3 w^3 + P4 w^4 is within
+// 2.30 2^-53 of (log1p(w) - w)/w^2 over |w| <= 2^-9 (the series to w^6, economized:
+// tools/elementary/log_poly.py), and err = ERR_Z2 w^2 + ERR_S |a| bounds the error of
+// s + low (a = e LN2_HI + t_hi; docs/elementary.md).
 inline constexpr double P1 = 0x1.555555555279ep-2;
 inline constexpr double P2 = -0x1.fffffffff7000p-3;
 inline constexpr double P3 = 0x1.9999f50750750p-3;
 inline constexpr double P4 = -0x1.5555b55555555p-3;
+inline constexpr double ERR_Z2 = 0x1.cp-51;
+inline constexpr double ERR_S = 0x1p-82;
 inline constexpr double ZIV = 0x1p-67;                             // rounding test of the second stage
 inline constexpr std::uint64_t HIGH_F = std::uint64_t{106} << 44;  // m >= 1.4140625: halve
 inline constexpr std::uint64_t LOW_M_BITS = 0x3fe6a00000000000;    // 0.70703125, the least m
