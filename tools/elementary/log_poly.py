@@ -11,9 +11,13 @@ plus half a grid step times a bound on the derivative of the error,
     e(w) = sum_{k=1..4} (P_k - g_k) w^k - sum_{k>=5} g_k w^k,
     |e'(w)| <= sum_{k=1..4} k |P_k - g_k| d^(k-1) + sum_{k>=5} k d^(k-1)/(k+2).
 Prints the coefficients (for elementary/src/log_common.h) and the bound in units of
-2^-53; refuses a bound above 2.30.
-Run: /usr/bin/python3 tools/elementary/log_poly.py
+2^-53; refuses a bound above 2.30. With --check HEADER it also fails unless HEADER
+holds each coefficient line as printed (a CTest test: the header and the derivation
+cannot drift apart).
+Run: /usr/bin/python3 tools/elementary/log_poly.py [--check elementary/src/log_common.h]
 """
+import sys
+
 import mpmath
 from mpmath import mp, mpf
 
@@ -48,11 +52,16 @@ def main():
     slope = sum(k * abs(p[k] - gk[k]) * D ** (k - 1) for k in range(1, 5))
     slope += sum(k * D ** (k - 1) / (k + 2) for k in range(5, 40))
     bound = worst + (D / N) * slope  # half of the step 2d/N
-    for k in range(1, 5):
-        print("inline constexpr double P%d = %s;" % (k, float(p[k]).hex()))
+    lines = ["inline constexpr double P%d = %s;" % (k, float(p[k]).hex()) for k in range(1, 5)]
+    print("\n".join(lines))
     print("grid max 2^%.4f, derivative bound 2^%.2f: |P - g| <= %.4f u" %
           (mpmath.log(worst, 2), mpmath.log(slope, 2), bound / U))
     assert bound <= mpf(2.30) * U
+    if "--check" in sys.argv:
+        header = open(sys.argv[sys.argv.index("--check") + 1]).read()
+        missing = [line for line in lines if line not in header]
+        if missing:
+            sys.exit("not in the header as derived: " + "; ".join(missing))
 
 
 main()
