@@ -111,10 +111,10 @@ inline void fast(const Reduced& r, double& hi, double& lo) noexcept {
 
 // The first stage, in plain doubles: log x ~ s + low with |low| < 2^-9.9 |s|; err bounds
 // the error of s + low and the roundings of low -+ err (docs/elementary.md): it is
-// ERR_Z2 w^2 + ERR_S |a| (a = e LN2_HI + t_hi, 0 near 1), so near 1 it shrinks
-// with w. w = m r - 1 is a double (the table's r were chosen so): with Fma (the build for
-// CPUs with AVX2 and FMA) one fused operation gives it; without, the product of the
-// integers m 2^53 and r 2^11, modulo 2^64. Fma also fuses the small products.
+// ERR_Z2 w^2 + ERR_S |a| (a = e LN2_HI + t_hi, 0 near 1), so near 1 it shrinks with w.
+// w = m r - 1 is a double (the table's r were chosen so): with Fma (the build for CPUs
+// with AVX2 and FMA) one fused operation gives it; without, the product of the integers
+// m 2^53 and r 2^11, modulo 2^64. Fma also fuses the small products.
 template <bool Fma = false>
 [[gnu::always_inline]] inline void first(std::uint64_t u, std::int64_t adj, double& s, double& low,
                                          double& err) noexcept {
@@ -151,7 +151,7 @@ template <bool Fma = false>
   err = mul_add<Fma>(logc::ERR_Z2, zz, logc::ERR_S * __builtin_fabs(a));  // ready before low
 }
 
-// The inputs the first stage leaves undecided (about 3 in 1,000 near 1, far fewer
+// The inputs the first stage leaves undecided (about 4 in 1,000 near 1, far fewer
 // elsewhere): the second stage, then the accurate path. Kept out of line so that the
 // first stage keeps its registers.
 [[gnu::noinline, gnu::cold]] double log_second(std::uint64_t u, std::int64_t adj) noexcept {

@@ -10,10 +10,10 @@
 //   5.80 2^-53 w^2 + 2^-84.5, accepted when s + (low -+ err) round alike,
 //   err = 7 2^-53 w^2 + 2^-82 |e log 2 - log r|; about 4 inputs in 1,000 within 2^-8 of 1
 //   fail, a few in a million elsewhere.
-// Second stage (double-double; scalar only): the series to degree 8 with w^2 exact, relative error
-//   below 2^-70.4, err = 2^-67 |hi|; only inputs whose log lies within about 2^-67 of
-//   a rounding boundary go on to the accurate path. The bounds are derived in
-//   docs/elementary.md.
+// Second stage (double-double; scalar only): the series to degree 8 with w^2 exact,
+//   relative error below 2^-70.4, err = 2^-67 |hi|; only inputs whose log lies within
+//   about 2^-67 of a rounding boundary go on to the accurate path. The bounds are
+//   derived in docs/elementary.md.
 #pragma once
 
 #include <emmintrin.h>

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Derives the polynomial of the scalar log's first stage away from 1 and bounds its error.
+"""Derives the polynomial of log's first stage (every path) and bounds its error.
 
 P(w) = -1/2 + P1 w + P2 w^2 + P3 w^3 + P4 w^4 stands for g(w) = (log1p(w) - w)/w^2 =
 sum_k (-1)^(k+1) w^k/(k+2) over |w| <= d = 2^-9. It is the series to w^6 economized
